@@ -1,0 +1,8 @@
+// Process-wide state of this subsystem, one member of the program context.
+#pragma once
+
+namespace kav {
+
+struct GraphicsState {};
+
+}  // namespace kav

@@ -1,0 +1,267 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kav {
+
+Files::~Files() = default;
+
+std::string Files::PathOf(const std::string& name) const {
+    if (name.find('/') != std::string::npos || dir_.empty() || dir_ == ".") return name;
+    return dir_ + "/" + name;
+}
+
+int Files::CodeFromErrno(int err, bool writing) {
+    switch (err) {
+        case 0: return 0;
+        case ENOENT: return 2;
+        case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+        case EMFILE: case ENFILE: return 4;
+        case EACCES: case EPERM: case EISDIR: case EBUSY: case ETXTBSY: return 5;
+        case EBADF: return 6;
+        case EINVAL: return 12;
+        case EXDEV: return 17;
+        case ENOSPC: case EDQUOT: case EFBIG: return 101;
+        case EROFS: return 150;
+        case ENXIO: case ENODEV: return 152;
+        case EIO: return writing ? 160 : 161;
+        default: return writing ? 101 : 100;
+    }
+}
+
+// ENOENT means "file not found" when the folder exists and "path not found" otherwise.
+int Files::PathCode(const std::string& path, int err) const {
+    if (err != ENOENT) return CodeFromErrno(err, false);
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return 2;
+    struct stat st {};
+    std::string parent = path.substr(0, slash);
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    return 2;
+}
+
+static int OpenFd(const std::string& path, int flags) {
+    int fd;
+    do { fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644); } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int Files::Open(RecordFile& f, const std::string& name, int recSize) {
+    if (f.IsOpen()) Close(f);
+    if (int c = Injected(FileOp::Open, name)) return c;
+    std::string path = PathOf(name);
+    int fd = OpenFd(path, O_RDWR);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenFd(path, O_RDONLY);
+    if (fd < 0) return PathCode(path, errno);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) { ::close(fd); return 5; }
+    f.fd = fd; f.recSize = recSize > 0 ? recSize : 1; f.pos = 0; f.name = name;
+    return 0;
+}
+
+int Files::Create(RecordFile& f, const std::string& name, int recSize) {
+    if (f.IsOpen()) Close(f);
+    if (int c = Injected(FileOp::Create, name)) return c;
+    std::string path = PathOf(name);
+    int fd = OpenFd(path, O_RDWR | O_CREAT | O_TRUNC);
+    if (fd < 0) return PathCode(path, errno);
+    f.fd = fd; f.recSize = recSize > 0 ? recSize : 1; f.pos = 0; f.name = name;
+    return 0;
+}
+
+int Files::Seek(RecordFile& f, long record) {
+    if (!f.IsOpen()) return 103;
+    if (int c = Injected(FileOp::Seek, f.name)) return c;
+    if (record < 0) return 100;
+    f.pos = record;
+    return 0;
+}
+
+int Files::Read(RecordFile& f, void* buf, long count, long* done) {
+    if (done) *done = 0;
+    if (!f.IsOpen()) return 103;
+    if (int c = Injected(FileOp::Read, f.name)) return c;
+    size_t want = static_cast<size_t>(count) * f.recSize;
+    size_t got = 0;
+    auto* p = static_cast<uint8_t*>(buf);
+    off_t off = static_cast<off_t>(f.pos) * f.recSize;
+    while (got < want) {
+        ssize_t n = ::pread(f.fd, p + got, want - got, off + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CodeFromErrno(errno, false);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    long records = static_cast<long>(got / f.recSize);
+    f.pos += records;
+    if (done) *done = records;
+    return got < want ? 100 : 0;
+}
+
+int Files::Write(RecordFile& f, const void* buf, long count) {
+    if (!f.IsOpen()) return 103;
+    if (int c = Injected(FileOp::Write, f.name)) return c;
+    size_t want = static_cast<size_t>(count) * f.recSize;
+    size_t put = 0;
+    auto* p = static_cast<const uint8_t*>(buf);
+    off_t off = static_cast<off_t>(f.pos) * f.recSize;
+    while (put < want) {
+        ssize_t n = ::pwrite(f.fd, p + put, want - put, off + static_cast<off_t>(put));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CodeFromErrno(errno, true);
+        }
+        put += static_cast<size_t>(n);
+    }
+    f.pos += count;
+    return 0;
+}
+
+int Files::Flush(RecordFile& f) {
+    if (!f.IsOpen()) return 103;
+    return ::fsync(f.fd) == 0 ? 0 : CodeFromErrno(errno, true);
+}
+
+int Files::Close(RecordFile& f) {
+    if (!f.IsOpen()) return 103;
+    int c = Injected(FileOp::Close, f.name);
+    int rc = ::close(f.fd);
+    f.fd = -1;
+    if (c) return c;
+    return rc == 0 ? 0 : CodeFromErrno(errno, true);
+}
+
+long Files::SizeInRecords(RecordFile& f) {
+    if (!f.IsOpen()) return 0;
+    struct stat st {};
+    if (fstat(f.fd, &st) != 0) return 0;
+    return static_cast<long>(st.st_size / f.recSize);
+}
+
+bool Files::Exists(const std::string& name) const {
+    struct stat st {};
+    return stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long Files::FileSize(const std::string& name) const {
+    struct stat st {};
+    if (stat(PathOf(name).c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+int Files::Erase(const std::string& name) {
+    if (int c = Injected(FileOp::Erase, name)) return c;
+    std::string path = PathOf(name);
+    return ::unlink(path.c_str()) == 0 ? 0 : PathCode(path, errno);
+}
+
+int Files::Rename(const std::string& from, const std::string& to) {
+    if (int c = Injected(FileOp::Rename, from)) return c;
+    std::string a = PathOf(from), b = PathOf(to);
+    return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : PathCode(a, errno);
+}
+
+int Files::ReadAll(const std::string& name, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (int c = Injected(FileOp::Open, name)) return c;
+    std::string path = PathOf(name);
+    int fd = OpenFd(path, O_RDONLY);
+    if (fd < 0) return PathCode(path, errno);
+    if (int c = Injected(FileOp::Read, name)) { ::close(fd); return c; }
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int code = CodeFromErrno(errno, false);
+            ::close(fd);
+            return code;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return 0;
+}
+
+int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
+    lines.clear();
+    std::vector<uint8_t> bytes;
+    if (int c = ReadAll(name, bytes)) return c;
+    if (int c = Injected(FileOp::ReadText, name)) return c;
+    std::string cur;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char ch = static_cast<char>(bytes[i]);
+        if (ch == '\n') { lines.push_back(cur); cur.clear(); }
+        else if (ch == '\r') {
+            lines.push_back(cur); cur.clear();
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else cur.push_back(ch);
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return 0;
+}
+
+int Files::WriteText(const std::string& name, const std::string& text, bool append) {
+    if (int c = Injected(FileOp::WriteText, name)) return c;
+    std::string path = PathOf(name);
+    int fd = OpenFd(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+    if (fd < 0) return PathCode(path, errno);
+    size_t put = 0;
+    while (put < text.size()) {
+        ssize_t n = ::write(fd, text.data() + put, text.size() - put);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int code = CodeFromErrno(errno, true);
+            ::close(fd);
+            return code;
+        }
+        put += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 ? 0 : CodeFromErrno(errno, true);
+}
+
+int Files::Replace(const std::string& name, const void* data, size_t len) {
+    if (int c = Injected(FileOp::Replace, name)) return c;
+    std::string path = PathOf(name);
+    std::string tmp = path + ".new";
+    int fd = OpenFd(tmp, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return PathCode(tmp, errno);
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t put = 0;
+    while (put < len) {
+        ssize_t n = ::write(fd, p + put, len - put);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int code = CodeFromErrno(errno, true);
+            ::close(fd); ::unlink(tmp.c_str());
+            return code;
+        }
+        put += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int code = CodeFromErrno(errno, true);
+        ::close(fd); ::unlink(tmp.c_str());
+        return code;
+    }
+    ::close(fd);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int code = CodeFromErrno(errno, true);
+        ::unlink(tmp.c_str());
+        return code;
+    }
+    // Make the rename itself durable.
+    auto slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    int dfd = OpenFd(dir, O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    return 0;
+}
+
+}  // namespace kav

@@ -1,0 +1,75 @@
+// Files of the data folder as the program sees them: record files opened for reading
+// and writing, block reads and writes, seek, close, erase, rename, text files by lines,
+// and whole small files replaced atomically. Every operation returns the result code
+// the program's file error report understands (0 success, 2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 100 read past the end, 101 disk write
+// error, 150 read-only file system, ...). Names without a slash are taken in the data
+// folder; names with one are used as given (import and export files).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kav {
+
+enum class FileOp { Open, Create, Read, Write, Seek, Close, Erase, Rename, ReadText, WriteText, Replace };
+
+struct RecordFile {
+    int fd = -1;
+    int recSize = 1;
+    long pos = 0;          // current record number, 0-based
+    std::string name;
+    bool IsOpen() const { return fd >= 0; }
+};
+
+class Files {
+public:
+    explicit Files(std::string dir = ".") : dir_(std::move(dir)) {}
+    ~Files();
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    const std::string& Dir() const { return dir_; }
+    void SetDir(std::string dir) { dir_ = std::move(dir); }
+    std::string PathOf(const std::string& name) const;
+
+    // Fault injection for tests: called before each operation; a non-zero result makes
+    // the operation fail with that code without touching the disk.
+    std::function<int(FileOp, const std::string& name)> inject;
+
+    int Open(RecordFile& f, const std::string& name, int recSize);    // existing file
+    int Create(RecordFile& f, const std::string& name, int recSize);  // new or truncated
+    int Seek(RecordFile& f, long record);                              // 0-based record
+    // Reads count records at the current position; *done gets the number read. A read
+    // that ends early at the end of the file gives 100.
+    int Read(RecordFile& f, void* buf, long count, long* done = nullptr);
+    int Write(RecordFile& f, const void* buf, long count);
+    int Close(RecordFile& f);
+    long SizeInRecords(RecordFile& f);
+    int Flush(RecordFile& f);    // to the disk
+
+    bool Exists(const std::string& name) const;
+    long FileSize(const std::string& name) const;   // -1 when missing
+    int Erase(const std::string& name);
+    int Rename(const std::string& from, const std::string& to);
+
+    // Text files. Lines come without their CR/LF.
+    int ReadLines(const std::string& name, std::vector<std::string>& lines);
+    int WriteText(const std::string& name, const std::string& text, bool append = false);
+
+    // Whole-file helpers for the small tables: read all bytes; replace the file by
+    // writing a temporary file beside it, flushing it and renaming it over the old one,
+    // so a crash leaves either the old or the new file.
+    int ReadAll(const std::string& name, std::vector<uint8_t>& bytes);
+    int Replace(const std::string& name, const void* data, size_t len);
+
+    static int CodeFromErrno(int err, bool writing);
+
+private:
+    int Injected(FileOp op, const std::string& name) const { return inject ? inject(op, name) : 0; }
+    int PathCode(const std::string& path, int err) const;
+    std::string dir_;
+};
+
+}  // namespace kav

@@ -1,0 +1,75 @@
+// The services the program needs from the machine it runs on. Two hosts exist: the real
+// one (terminal, wall clock, serial devices, graphics window) and the test host (scripted
+// keys, a virtual clock, an in-process receiver, a headless framebuffer). Nothing above
+// platform/ talks to the OS except through a Host.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/serial.h"
+#include "platform/textscreen.h"
+
+namespace kav {
+
+struct DateTime {
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// Where the listener's printer output goes: a file (appended to) or a command.
+struct HostSettings {
+    std::string dataDir = ".";
+    std::string com1 = "/dev/ttyS0";
+    std::string com2 = "/dev/ttyS1";
+    std::string printer;          // empty: LPT1.PRN in the data folder; "|cmd" pipes
+    std::string graphics = "auto";  // auto, sdl, none
+    std::string shareDir;         // installed copies of the shipped text files
+};
+
+class Host {
+public:
+    explicit Host(HostSettings s) : settings(std::move(s)), files(settings.dataDir) {}
+    virtual ~Host() = default;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    HostSettings settings;
+    TextScreen screen;
+    Files files;
+
+    // Keys: one-byte key codes, extended keys already mapped through the key table.
+    virtual bool KeyWaiting() = 0;
+    virtual uint8_t ReadKey();           // waits; shows the screen first
+    virtual uint8_t NextKey() = 0;       // the waiting key (only after KeyWaiting)
+    void FlushKeys() { while (KeyWaiting()) NextKey(); }
+
+    // Draws what changed in the screen model.
+    virtual void Present() = 0;
+
+    // Local PC time, a monotonic millisecond count and delays.
+    virtual DateTime Now() = 0;
+    virtual uint64_t Millis() = 0;
+    virtual void Delay(int ms) = 0;
+
+    // Waits until a key or a serial byte is waiting or timeoutMs has passed. Shows the
+    // screen before waiting. Never spins.
+    virtual void WaitEvent(int timeoutMs) = 0;
+
+    // Opens COM port 1 or 2 with the given line settings; on failure returns null and
+    // puts the device and the system's reason into *error.
+    virtual std::unique_ptr<SerialPort> OpenSerial(int port, const LineSettings& line,
+                                                   std::string* error) = 0;
+    // The port whose received bytes WaitEvent watches (null: none).
+    void WatchSerial(SerialPort* p) { watched_ = p; }
+    SerialPort* Watched() const { return watched_; }
+
+    // Uniform pseudo-random integer 0 .. n-1 (demo S-meter).
+    virtual int Random(int n) = 0;
+
+private:
+    SerialPort* watched_ = nullptr;
+};
+
+}  // namespace kav

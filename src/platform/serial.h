@@ -1,0 +1,31 @@
+// One opened serial line as the host provides it. The receiver subsystem builds the
+// program's port operations (open with line settings, non-blocking read of one byte,
+// bounded send, close) on top of this.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kav {
+
+struct LineSettings {
+    int baud = 4800;
+    char parity = 'N';   // N, E, O
+    int dataBits = 8;
+    int stopBits = 1;
+};
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Next received byte, or -1 when none is waiting. Never waits.
+    virtual int ReadByte() = 0;
+    virtual bool ByteWaiting() = 0;
+    // Sends one byte; false when the line did not take it within its bounded waits.
+    virtual bool SendByte(uint8_t b) = 0;
+    virtual void Close() = 0;
+    // A descriptor the host's wait can watch for received bytes, or -1.
+    virtual int PollFd() const { return -1; }
+};
+
+}  // namespace kav

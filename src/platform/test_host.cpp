@@ -1,0 +1,93 @@
+#include "platform/test_host.h"
+
+namespace kav {
+
+int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yy + (m <= 2));
+}
+
+TestHost::TestHost(HostSettings s, DateTime start) : Host(std::move(s)) { SetTime(start); }
+
+void TestHost::SetTime(DateTime t) {
+    epochSec_ = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
+                t.second;
+    nowMs_ = static_cast<uint64_t>(t.millisecond);
+    // keep scripted key times meaningful: they are relative to the new zero
+}
+
+DateTime TestHost::Now() {
+    int64_t total = epochSec_ + static_cast<int64_t>(nowMs_ / 1000);
+    DateTime t;
+    int64_t days = total / 86400;
+    int64_t rem = total % 86400;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rem / 3600);
+    t.minute = static_cast<int>(rem / 60 % 60);
+    t.second = static_cast<int>(rem % 60);
+    t.millisecond = static_cast<int>(nowMs_ % 1000);
+    return t;
+}
+
+void TestHost::Type(const std::string& text, uint64_t atMs) {
+    for (char c : text) keys_.push_back({static_cast<uint8_t>(c), atMs});
+}
+
+void TestHost::Key(uint8_t code, uint64_t atMs) { keys_.push_back({code, atMs}); }
+
+bool TestHost::KeyWaiting() { return !keys_.empty() && keys_.front().at <= nowMs_; }
+
+uint8_t TestHost::NextKey() {
+    if (keys_.empty()) throw ScriptExhausted();
+    if (keys_.front().at > nowMs_) nowMs_ = keys_.front().at;
+    uint8_t c = keys_.front().code;
+    keys_.pop_front();
+    idleWaits_ = 0;
+    return c;
+}
+
+uint8_t TestHost::ReadKey() {
+    if (keys_.empty()) throw ScriptExhausted();
+    return NextKey();
+}
+
+void TestHost::WaitEvent(int timeoutMs) {
+    if (KeyWaiting()) return;
+    if (Watched() && Watched()->ByteWaiting()) return;
+    if (keys_.empty() && ++idleWaits_ > maxIdleWaits) throw ScriptExhausted();
+    uint64_t until = nowMs_ + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0);
+    if (!keys_.empty() && keys_.front().at < until) until = keys_.front().at;
+    if (until > nowMs_) nowMs_ = until;
+}
+
+std::unique_ptr<SerialPort> TestHost::OpenSerial(int port, const LineSettings& line,
+                                                 std::string* error) {
+    std::unique_ptr<SerialPort> p;
+    if (serialFactory) p = serialFactory(port, line);
+    if (!p && error) *error = (port == 2 ? settings.com2 : settings.com1) + ": No such file or directory";
+    return p;
+}
+
+int TestHost::Random(int n) {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, n - 1)(rng_);
+}
+
+}  // namespace kav

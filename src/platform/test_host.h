@@ -1,0 +1,63 @@
+// The host the tests run the program on: keys from a script (optionally due at a given
+// virtual time), a virtual clock whose delays return at once and advance time, serial
+// ports made by a factory (the in-process receiver simulator), and the screen model.
+#pragma once
+#include <deque>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "platform/host.h"
+
+namespace kav {
+
+// Thrown when the program waits for a key and the script has none left: the test has
+// seen what it wanted and the run ends there.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class TestHost : public Host {
+public:
+    explicit TestHost(HostSettings s = {}, DateTime start = {2026, 12, 22, 12, 0, 0, 0});
+
+    // Key script. Text is typed character by character; Key() adds one key code.
+    void Type(const std::string& text, uint64_t atMs = 0);
+    void Key(uint8_t code, uint64_t atMs = 0);
+    size_t KeysLeft() const { return keys_.size(); }
+
+    bool KeyWaiting() override;
+    uint8_t NextKey() override;
+    uint8_t ReadKey() override;
+    void Present() override { ++presents; }
+    DateTime Now() override;
+    uint64_t Millis() override { return nowMs_; }
+    void Delay(int ms) override { if (ms > 0) nowMs_ += static_cast<uint64_t>(ms); }
+    void WaitEvent(int timeoutMs) override;
+    std::unique_ptr<SerialPort> OpenSerial(int port, const LineSettings& line,
+                                           std::string* error) override;
+    int Random(int n) override;
+
+    void SetTime(DateTime t);   // moves the virtual clock to local time t
+    void Advance(uint64_t ms) { nowMs_ += ms; }
+
+    // Makes the port for COM1/COM2; null means the port cannot be opened.
+    std::function<std::unique_ptr<SerialPort>(int port, const LineSettings&)> serialFactory;
+    int presents = 0;
+    int maxIdleWaits = 100000;   // guards a test against a program that never asks for keys
+
+private:
+    struct ScriptKey { uint8_t code; uint64_t at; };
+    std::deque<ScriptKey> keys_;
+    int64_t epochSec_ = 0;      // local time of nowMs_ = 0, as seconds of a civil calendar
+    uint64_t nowMs_ = 0;
+    std::mt19937 rng_{12345};
+    int idleWaits_ = 0;
+};
+
+// Civil date <-> days since 1970-01-01 (proleptic Gregorian), used by the virtual clock.
+int64_t DaysFromCivil(int y, int m, int d);
+void CivilFromDays(int64_t z, int& y, int& m, int& d);
+
+}  // namespace kav
