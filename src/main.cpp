@@ -1,1 +1,147 @@
-int main() { return 0; }
+// kav: the station log and receiver controller. Parses the command line, builds the
+// host, runs the program, and restores the terminal before anything is printed.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "kav.h"
+#include "platform/real_host.h"
+#include "shell/config.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: kav [OPTION]...\n"
+    "Station log and receiver controller for JRC NRD-525 and NRD-535 receivers.\n"
+    "\n"
+    "  --dir DIR         the data folder (default: the current directory)\n"
+    "  --com1 DEVICE     serial device used as COM1 (default /dev/ttyS0)\n"
+    "  --com2 DEVICE     serial device used as COM2 (default /dev/ttyS1)\n"
+    "  --printer DEST    where printed output goes: a file (appended to), or |COMMAND\n"
+    "                    to pipe it to a command such as |lp (default: LPT1.PRN in the\n"
+    "                    data folder)\n"
+    "  --graphics MODE   auto, sdl or none (default auto)\n"
+    "  --demo-setup      write a demo configuration (no receiver, NRD-535, colour) into\n"
+    "                    the data folder when it has none, then exit\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "Without a configuration KAV asks the set-up questions on its first start.\n"
+    "See KAV.DOC and kav(1) for the manual; kav-rxsim simulates a receiver.\n";
+
+bool WantsValue(const std::string& opt) {
+    return opt == "--dir" || opt == "--com1" || opt == "--com2" || opt == "--printer" ||
+           opt == "--graphics";
+}
+
+// The demo set-up a ready data folder starts from: no receiver, an NRD-535, colour, and
+// the offset between this machine's local time and GMT.
+int DemoSetup(kav::Host& host) {
+    if (!host.files.Exists("CONFIG.DAT")) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{}, gmt{};
+        localtime_r(&now, &local);
+        gmtime_r(&now, &gmt);
+        kav::SystemConfig c;
+        c.port = 0;
+        c.type = 535;
+        c.gmtOffset = gmt.tm_hour - local.tm_hour;
+        c.compressedSeq = std::string("\x1b\x67", 2);
+        c.normalSeq = std::string("\x1b\x50", 2);
+        c.port2 = 0;
+        c.type2 = 535;
+        auto bytes = kav::EncodeConfig(c);
+        if (int code = host.files.Replace("CONFIG.DAT", bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "kav: cannot write %s (error %d)\n",
+                         host.files.PathOf("CONFIG.DAT").c_str(), code);
+            return 1;
+        }
+    }
+    if (!host.files.Exists("@MONITOR.DAT")) {
+        if (int code = host.files.WriteText("@MONITOR.DAT", "C")) {
+            std::fprintf(stderr, "kav: cannot write %s (error %d)\n",
+                         host.files.PathOf("@MONITOR.DAT").c_str(), code);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// A host with files only, for the options that never draw a screen.
+class FileOnlyHost : public kav::Host {
+public:
+    using Host::Host;
+    bool KeyWaiting() override { return false; }
+    uint8_t NextKey() override { return 27; }
+    void Present() override {}
+    kav::DateTime Now() override { return {}; }
+    uint64_t Millis() override { return 0; }
+    void Delay(int) override {}
+    void WaitEvent(int) override {}
+    std::unique_ptr<kav::SerialPort> OpenSerial(int, const kav::LineSettings&,
+                                                std::string*) override { return nullptr; }
+    int Random(int) override { return 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kav::HostSettings settings;
+    settings.shareDir = KAV_SHARE_DIR;
+    bool demoSetup = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        auto eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+        } else if (WantsValue(a)) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kav: %s needs a value\nTry 'kav --help'.\n", a.c_str());
+                return 2;
+            }
+            value = argv[++i];
+        }
+        if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
+        if (a == "--version") { std::printf("kav %s\n", KAV_VERSION); return 0; }
+        if (a == "--demo-setup") { demoSetup = true; continue; }
+        if (a == "--dir") settings.dataDir = value;
+        else if (a == "--com1") settings.com1 = value;
+        else if (a == "--com2") settings.com2 = value;
+        else if (a == "--printer") settings.printer = value;
+        else if (a == "--graphics") {
+            if (value != "auto" && value != "sdl" && value != "none") {
+                std::fprintf(stderr, "kav: --graphics takes auto, sdl or none\n");
+                return 2;
+            }
+            settings.graphics = value;
+        } else {
+            std::fprintf(stderr, "kav: unknown option '%s'\nTry 'kav --help'.\n", a.c_str());
+            return 2;
+        }
+    }
+    if (demoSetup) {
+        FileOnlyHost host(settings);
+        return DemoSetup(host);
+    }
+
+    std::string error;
+    auto host = kav::MakeRealHost(settings, &error);
+    if (!host) {
+        std::fprintf(stderr, "kav: %s\n", error.c_str());
+        return 1;
+    }
+    int code;
+    std::string fatal;
+    {
+        kav::Kav k(*host);
+        code = kav::RunProgram(k);
+        fatal = k.shell.fatalMessage;
+    }
+    host.reset();   // the terminal is itself again from here on
+    if (!fatal.empty()) std::fprintf(stderr, "%s\n", fatal.c_str());
+    return code;
+}

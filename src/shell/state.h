@@ -24,6 +24,7 @@ struct ShellState {
     bool quit = false;
     int exitCode = 0;
     bool loaded = false;          // start-up finished: shut-down may save
+    std::string fatalMessage;     // shown on the restored terminal after a fatal stop
     // GMT clock texts, refreshed by GmtClock.
     std::string month = "01", day = "01", year = "00", time = "000000";
     int32_t rememberedSecond = -1;

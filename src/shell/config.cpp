@@ -1,0 +1,351 @@
+#include "shell/config.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "kav.h"
+
+namespace kav {
+
+namespace {
+
+void PutInt16(uint8_t* p, int v) {
+    auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
+    p[0] = static_cast<uint8_t>(u & 0xFF);
+    p[1] = static_cast<uint8_t>(u >> 8);
+}
+
+int GetInt16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+void PutString(uint8_t* p, const std::string& s, size_t maxLen) {
+    size_t n = std::min(s.size(), maxLen);
+    p[0] = static_cast<uint8_t>(n);
+    std::memcpy(p + 1, s.data(), n);
+}
+
+std::string GetString(const uint8_t* p, size_t maxLen) {
+    size_t n = std::min<size_t>(p[0], maxLen);
+    return std::string(reinterpret_cast<const char*>(p + 1), n);
+}
+
+bool ValidPort(int p) { return p >= 0 && p <= 2; }
+bool ValidType(int t) { return t == 525 || t == 535; }
+
+}  // namespace
+
+ConfigBytes EncodeConfig(const SystemConfig& c) {
+    ConfigBytes b{};
+    b[0] = static_cast<uint8_t>(c.port);
+    PutInt16(&b[1], c.type);
+    b[3] = c.kiwa ? 1 : 0;
+    PutInt16(&b[4], c.gmtOffset);
+    PutString(&b[6], c.compressedSeq, 255);
+    PutString(&b[262], c.normalSeq, 255);
+    b[518] = static_cast<uint8_t>(c.port2);
+    PutInt16(&b[519], c.type2);
+    return b;   // 521..536 reserved, zero
+}
+
+std::optional<SystemConfig> DecodeConfig(const uint8_t* b, size_t size) {
+    if (size < static_cast<size_t>(kConfigSize)) return std::nullopt;
+    SystemConfig c;
+    c.port = b[0];
+    c.type = GetInt16(&b[1]);
+    c.kiwa = b[3] != 0;
+    c.gmtOffset = GetInt16(&b[4]);
+    c.compressedSeq = GetString(&b[6], 255);
+    c.normalSeq = GetString(&b[262], 255);
+    c.port2 = b[518];
+    c.type2 = GetInt16(&b[519]);
+    if (!ValidPort(c.port) || !ValidType(c.type) || !ValidPort(c.port2) || !ValidType(c.type2))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<std::string> ParsePrinterSequence(const std::string& line) {
+    std::string seq;
+    int number = 0;
+    bool valid = true;
+    for (char ch : line) {
+        if (ch >= '0' && ch <= '9') {
+            number = number * 10 + (ch - '0');
+            if (number >= 256) { valid = false; number = 0; }
+        } else if (ch == ' ') {
+            seq.push_back(static_cast<char>(number));
+            number = 0;
+        } else {
+            valid = false;
+        }
+    }
+    if (number > 0) seq.push_back(static_cast<char>(number));
+    if (!valid) return std::nullopt;
+    return seq;
+}
+
+std::string ReadTextLine(Kav& k, size_t maxLen) {
+    auto& s = k.host.screen;
+    std::string text;
+    for (;;) {
+        uint8_t c = ReadKeyCode(k.host);
+        if (c == key::Enter) break;
+        if (c == key::BackSpace) {
+            if (!text.empty()) {
+                text.pop_back();
+                s.Write("\b \b");
+            }
+        } else if (c >= 32 && c < 200 && text.size() < maxLen) {
+            text.push_back(static_cast<char>(c));
+            s.Write(static_cast<char>(c));
+        }
+    }
+    s.WriteLn();
+    return text;
+}
+
+namespace {
+
+void At(Kav& k, int col, int row, std::string_view text) {
+    k.host.screen.GotoXY(col, row);
+    k.host.screen.Write(text);
+}
+
+// Numeric text of a field as a number; nullopt when it is not one (blank included).
+std::optional<int> FieldNumber(const std::string& text) {
+    std::string t;
+    for (char c : text)
+        if (c != ' ') t.push_back(c);
+    if (t.empty() || t.size() > 6) return std::nullopt;
+    size_t i = 0;
+    bool neg = false;
+    if (t[0] == '-') { neg = true; i = 1; }
+    if (i >= t.size()) return std::nullopt;
+    int v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return neg ? -v : v;
+}
+
+std::string Trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+int AskPort(Kav& k, int col, int fieldRow, std::string_view prompt, std::string preset,
+            bool clearScreen) {
+    for (;;) {
+        if (clearScreen) {
+            ClearScreen(k);
+            SetColour(k, 8, Layer::Fg);
+            k.host.screen.WriteLn(
+                "System configuration:  Please answer these questions about your system:");
+        }
+        SetColour(k, 8, Layer::Fg);
+        At(k, 1, fieldRow + 1, prompt);
+        std::string text = preset;
+        EditField(k, col, fieldRow, 1, true, text);
+        if (auto v = FieldNumber(text); v && ValidPort(*v)) return *v;
+    }
+}
+
+int AskType(Kav& k, int col, int fieldRow, std::string_view prompt, std::string preset) {
+    for (;;) {
+        SetColour(k, 8, Layer::Fg);
+        At(k, 1, fieldRow + 1, prompt);
+        std::string text = preset;
+        EditField(k, col, fieldRow, 3, true, text);
+        std::string t = Trimmed(text);
+        if (t == "525") return 525;
+        if (t == "535") return 535;
+    }
+}
+
+bool AskKiwa(Kav& k, int row) {
+    SetColour(k, 8, Layer::Fg);
+    At(k, 1, row, "Do you have a KIWA MAP unit? (y=yes):");
+    uint8_t c = UpperKey(ReadKeyCode(k.host));
+    if (c >= 32 && c < 200) k.host.screen.Write(static_cast<char>(c));
+    return c == 'Y';
+}
+
+std::string AskPrinterSequence(Kav& k, std::string_view firstLine, std::string_view example) {
+    auto& s = k.host.screen;
+    for (;;) {
+        s.GotoXY(1, 13);
+        ClearToEnd(k);
+        s.GotoXY(1, 13);
+        SetColour(k, 8, Layer::Fg);
+        s.WriteLn(firstLine);
+        s.WriteLn("Separate each value with a space.  For example, Epson LQ-500 printers");
+        s.Write("use: 27 ");
+        s.Write(example);
+        s.WriteLn(".  Some Epson printers use: 15");
+        s.Write("Enter the appropriate values for your printer: ");
+        std::string line = ReadTextLine(k);
+        if (auto seq = ParsePrinterSequence(line)) return *seq;
+        SetColour(k, 10, Layer::Fg);
+        s.WriteLn("Invalid ascii sequence detected");
+        s.Write("Hit any key to try again...");
+        ReadKeyCode(k.host);
+    }
+}
+
+std::string PortPreset(bool firstStart, int value) {
+    return firstStart ? std::string(" ") : std::to_string(value);
+}
+
+std::string TypePreset(bool firstStart, int value) {
+    return firstStart ? std::string("   ") : std::to_string(value);
+}
+
+int WriteConfigFile(Kav& k, const SystemConfig& c) {
+    ConfigBytes bytes = EncodeConfig(c);
+    if (int code = k.host.files.Replace("CONFIG.DAT", bytes.data(), bytes.size())) return code;
+    std::vector<uint8_t> back;
+    if (int code = k.host.files.ReadAll("CONFIG.DAT", back)) return code;
+    if (back.size() != bytes.size() || !std::equal(back.begin(), back.end(), bytes.begin()))
+        return 100;
+    return 0;
+}
+
+}  // namespace
+
+bool ConfigDialog(Kav& k, bool firstStart) {
+    auto& s = k.host.screen;
+    s.FullWindow();
+    for (;;) {
+        SystemConfig c = k.config;
+        c.port = AskPort(k, 51, 3, "Enter com port number (0=demo, 1=COM1:, 2=COM2:):",
+                         PortPreset(firstStart, k.config.port), true);
+        c.type = AskType(k, 35, 5, "Enter receiver type (525 or 535):",
+                         TypePreset(firstStart, k.config.type));
+        c.kiwa = false;
+        int gmtRow = 8;
+        if (c.type == 525) {
+            c.kiwa = AskKiwa(k, 7);
+            gmtRow = 9;
+        }
+        SetColour(k, 8, Layer::Fg);
+        At(k, 1, gmtRow, "Now we will create a time offset so time is referenced to GMT.");
+        At(k, 1, gmtRow + 1,
+           "Enter the hour only (not minutes) in GMT (eg if GMT = 16:47, enter 16):");
+        std::string hour = "  ";
+        EditField(k, 73, gmtRow, 2, true, hour);
+        c.gmtOffset = FieldNumber(hour).value_or(0) - k.host.Now().hour;
+
+        c.compressedSeq = AskPrinterSequence(
+            k, "Enter ascii character string to enable compressed print on your printer.", "103");
+        c.normalSeq = AskPrinterSequence(
+            k, "Enter ascii character string to restore normal print on your printer.", "80");
+
+        s.GotoXY(1, 19);
+        SetColour(k, 8, Layer::Fg);
+        s.Write("Do you have a 2nd NRD radio you wish to control? ");
+        uint8_t answer = UpperKey(ReadKeyCode(k.host));
+        if (answer == 'Y') {
+            c.port2 = AskPort(k, 55, 20, "Enter 2nd com port number (0=demo, 1=COM1:, 2=COM2:):",
+                              firstStart ? std::to_string(c.port) : std::to_string(k.config.port2),
+                              false);
+            c.type2 = AskType(k, 39, 22, "Enter 2nd receiver type (525 or 535):",
+                              TypePreset(firstStart, k.config.type2));
+            if (!c.kiwa && c.type2 == 525) c.kiwa = AskKiwa(k, 24);
+        } else {
+            c.port2 = c.port;
+            c.type2 = c.type;
+        }
+
+        int code = WriteConfigFile(k, c);
+        if (code == 0) {
+            k.config = c;
+            return true;
+        }
+        s.GotoXY(1, 24);
+        if (ReportFileError(k, code, true) == key::Esc) {
+            k.config = c;   // the answers still hold for this run
+            return false;
+        }
+    }
+}
+
+void LoadConfig(Kav& k, bool firstStart) {
+    if (firstStart) {
+        std::vector<uint8_t> bytes;
+        if (k.host.files.ReadAll("CONFIG.DAT", bytes) == 0) {
+            if (auto c = DecodeConfig(bytes.data(), bytes.size())) {
+                k.config = *c;
+                return;
+            }
+        }
+        k.host.screen.FullWindow();
+        ConfigDialog(k, true);
+        return;
+    }
+    if (k.host.files.Exists("CONFIG.DAT")) k.host.files.Erase("CONFIG.DAT");
+    ConfigDialog(k, false);
+}
+
+namespace {
+
+int MonthLength(int month, int year) {
+    switch (month) {
+        case 4: case 6: case 9: case 11: return 30;
+        case 2: return year % 4 == 0 ? 29 : 28;
+        default: return 31;
+    }
+}
+
+std::string Two(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+}  // namespace
+
+GmtTexts GmtFromLocal(int year, int month, int day, int hour, int minute, int second, int offset) {
+    // The offset is a whole number of hours; a GMT time past midnight in either direction
+    // moves the date with it.
+    int gmt = hour + offset;
+    int dayShift = 0;
+    while (gmt < 0) { gmt += 24; --dayShift; }
+    while (gmt > 23) { gmt -= 24; ++dayShift; }
+    for (; dayShift > 0; --dayShift) {
+        if (++day > MonthLength(month, year)) {
+            day = 1;
+            if (++month > 12) { month = 1; ++year; }
+        }
+    }
+    for (; dayShift < 0; ++dayShift) {
+        if (--day < 1) {
+            if (--month < 1) { month = 12; --year; }
+            day = MonthLength(month, year);
+        }
+    }
+    GmtTexts t;
+    t.year = Two(year % 100);
+    t.month = Two(month);
+    t.day = Two(day);
+    t.time = Two(gmt) + Two(minute) + Two(second);
+    return t;
+}
+
+void GmtClock(Kav& k, bool force) {
+    DateTime now = k.host.Now();
+    int32_t count = (now.hour * 3600 + now.minute * 60 + now.second) % 65536;
+    if (!force && count == k.shell.rememberedSecond) return;
+    k.shell.rememberedSecond = count;
+    GmtTexts t = GmtFromLocal(now.year, now.month, now.day, now.hour, now.minute, now.second,
+                              k.config.gmtOffset);
+    k.shell.month = t.month;
+    k.shell.day = t.day;
+    k.shell.year = t.year;
+    k.shell.time = t.time;
+}
+
+}  // namespace kav

@@ -1,0 +1,42 @@
+// The station set-up (CONFIG.DAT), its question-and-answer dialog, and the GMT clock.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "shell/state.h"
+
+namespace kav {
+
+struct Kav;
+
+constexpr int kConfigSize = 537;
+using ConfigBytes = std::array<uint8_t, kConfigSize>;
+
+ConfigBytes EncodeConfig(const SystemConfig& c);
+// Null when the bytes are not a usable configuration (short, port outside 0-2, type not
+// 525/535).
+std::optional<SystemConfig> DecodeConfig(const uint8_t* bytes, size_t size);
+
+// Printer control line "27 103" -> the codes; null when the line is invalid.
+std::optional<std::string> ParsePrinterSequence(const std::string& line);
+
+// At start (firstStart) reads CONFIG.DAT or runs the dialog with blank answers. From the
+// settings screen, deletes CONFIG.DAT and runs the dialog with the current values.
+void LoadConfig(Kav& k, bool firstStart);
+// Runs the dialog until CONFIG.DAT is written and reads back, or Esc at the file error
+// report. Returns true when the file was written.
+bool ConfigDialog(Kav& k, bool firstStart);
+
+// Refreshes the GMT texts k.shell.month/day/year/time from the PC clock and the offset.
+// Without force nothing changes while the second is the same.
+void GmtClock(Kav& k, bool force);
+// The pure calculation, for a PC date and time and an offset.
+struct GmtTexts { std::string month, day, year, time; };
+GmtTexts GmtFromLocal(int year, int month, int day, int hour, int minute, int second, int offset);
+
+// Reads a line of text at the cursor (echoed; BackSpace edits; Enter ends).
+std::string ReadTextLine(Kav& k, size_t maxLen = 255);
+
+}  // namespace kav

@@ -1,0 +1,228 @@
+#include "shell/shell.h"
+
+#include <array>
+#include <new>
+
+#include "console/console.h"
+#include "kav.h"
+#include "shell/config.h"
+#include "shell/keys.h"
+
+namespace kav {
+
+namespace {
+
+// The key dispatch table. A row whose command is null belongs to a part of the program
+// that this build does not have yet: the key is taken and nothing happens.
+const CommandRow kCommands[] = {
+    {key::CtrlA, nullptr, Avail::Any},          // search again
+    {key::CtrlC, nullptr, Avail::Any},          // mark tagged entries
+    {key::CtrlD, nullptr, Avail::Any},          // delete marked entries
+    {key::Tab, nullptr, Avail::Any},            // next column
+    {key::CtrlJ, nullptr, Avail::Nrd535},       // receiver O setting
+    {key::CtrlL, nullptr, Avail::Any},          // unmark line
+    {key::Enter, nullptr, Avail::Any},          // mark line
+    {key::CtrlN, nullptr, Avail::Nrd535},       // receiver T setting
+    {key::CtrlP, nullptr, Avail::Any},          // toggle ID tag
+    {key::CtrlR, nullptr, Avail::Any},          // unmark range
+    {key::CtrlS, nullptr, Avail::Any},          // search
+    {key::CtrlT, nullptr, Avail::Any},          // threshold / time delay
+    {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
+    {23, nullptr, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
+    {25, nullptr, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
+    {30, nullptr, Avail::Any},                  // Alt-A: AGC fast/slow
+    {'!', nullptr, Avail::Any},                 // ECSS / AM switch
+    {'%', nullptr, Avail::Any},                 // Alt-K: clear ID tags
+    {'&', nullptr, Avail::Any},                 // Alt-L: last setting
+    {'*', nullptr, Avail::Any},                 // list to receiver frequency
+    {'8', nullptr, Avail::Any},
+    {'+', nullptr, Avail::Any},                 // step up
+    {'=', nullptr, Avail::Any},
+    {',', nullptr, Avail::Any},                 // previous mode
+    {'<', nullptr, Avail::Any},
+    {'-', nullptr, Avail::Any},                 // step down (also Alt-X)
+    {'.', nullptr, Avail::Any},                 // next mode
+    {'>', nullptr, Avail::Any},
+    {'/', nullptr, Avail::Any},                 // next menu line
+    {'0', nullptr, Avail::Any},                 // Alt-B: switch radios
+    {'2', nullptr, Avail::Any},                 // Alt-M: copy setting to the other radio
+    {'5', nullptr, Avail::Any},                 // tune to the entry
+    {'T', nullptr, Avail::Any},
+    {'@', nullptr, Avail::Any},                 // nothing at all
+    {'A', nullptr, Avail::Any},                 // switch logs
+    {'C', nullptr, Avail::Any},                 // confirm
+    {'D', nullptr, Avail::Any},                 // delete
+    {'E', nullptr, Avail::Any},                 // edit
+    {'F', nullptr, Avail::Any},                 // enter frequency
+    {'G', nullptr, Avail::Nrd535},              // graphics
+    {'H', nullptr, Avail::Any},                 // help
+    {'I', nullptr, Avail::Any},                 // +/- mode
+    {'J', nullptr, Avail::Any},                 // journal
+    {'K', nullptr, Avail::Kiwa525},             // KIWA ECSS
+    {'L', nullptr, Avail::Any},                 // log receiver setting
+    {'M', nullptr, Avail::Any},                 // mark range
+    {'N', nullptr, Avail::Any},                 // undelete
+    {'O', nullptr, Avail::Any},                 // overall settings
+    {'P', nullptr, Avail::Any},                 // next page
+    {'R', nullptr, Avail::Any},                 // S-meter display
+    {'S', nullptr, Avail::Any},                 // sort
+    {'U', nullptr, Avail::Any},                 // unmark all
+    {'V', nullptr, Avail::Any},                 // marked to memory channels
+    {'W', nullptr, Avail::Any},                 // write carried entry
+    {'X', nullptr, Avail::Any},                 // marked view
+    {'Z', nullptr, Avail::Any},                 // alternate filter
+    {'[', nullptr, Avail::Any},                 // previous bandwidth
+    {'\\', nullptr, Avail::Nrd535},             // PBS
+    {']', nullptr, Avail::Any},                 // next bandwidth
+    {'|', nullptr, Avail::Nrd535},              // BWC
+    {key::AltMinus, nullptr, Avail::Any},       // frequency -0.05 kHz
+    {key::AltEquals, nullptr, Avail::Any},      // frequency +0.05 kHz
+    {key::Up, nullptr, Avail::Any},
+    {key::Down, nullptr, Avail::Any},
+    {key::Right, nullptr, Avail::Any},
+    {key::Left, nullptr, Avail::Any},
+    {key::PgUp, nullptr, Avail::Any},
+    {key::PgDn, nullptr, Avail::Any},
+    {key::Home, nullptr, Avail::Any},
+    {key::End, nullptr, Avail::Any},
+    {key::ShiftTab, nullptr, Avail::Any},
+    {key::CtrlPgUp, nullptr, Avail::Any},
+    {key::CtrlPgDn, nullptr, Avail::Any},
+    {key::AltD, nullptr, Avail::Any},           // decimal readout
+    {key::Fn(1), nullptr, Avail::Any},          // modes RTTY .. FAX
+    {key::Fn(2), nullptr, Avail::Any},
+    {key::Fn(3), nullptr, Avail::Any},
+    {key::Fn(4), nullptr, Avail::Any},
+    {key::Fn(5), nullptr, Avail::Any},
+    {key::Fn(6), nullptr, Avail::Any},
+    {key::Fn(7), nullptr, Avail::Any},
+    {key::Fn(8), nullptr, Avail::Nrd535},       // ECSSu
+    {key::Fn(9), nullptr, Avail::Nrd535},       // ECSSl
+    {key::CtrlFn(1), nullptr, Avail::Any},      // bandwidths NARR .. AUX
+    {key::CtrlFn(2), nullptr, Avail::Any},
+    {key::CtrlFn(3), nullptr, Avail::Any},
+    {key::CtrlFn(4), nullptr, Avail::Any},
+};
+
+const std::array<const CommandRow*, 256> kByCode = [] {
+    std::array<const CommandRow*, 256> t{};
+    for (const auto& row : kCommands) t[row.code] = &row;
+    return t;
+}();
+
+bool Available(const Kav& k, Avail a) {
+    switch (a) {
+        case Avail::Any: return true;
+        case Avail::Nrd535: return k.config.type == 535;
+        case Avail::Nrd535Connected: return k.config.type == 535 && k.config.port != 0;
+        case Avail::Kiwa525: return k.config.type == 525 && k.config.kiwa;
+    }
+    return false;
+}
+
+// Milliseconds until the PC clock reaches its next second: the longest the loop may
+// sleep without letting the clock display fall behind.
+int MsToNextSecond(Kav& k) {
+    DateTime now = k.host.Now();
+    return 1000 - now.millisecond;
+}
+
+void DispatchTypedKeys(Kav& k) {
+    do {
+        uint8_t code = UpperKey(ReadKeyCode(k.host));
+        k.shell.currentKey = code;
+        DispatchKey(k, code);
+        k.shell.lastKey = code;
+        if (code == 'Q') {
+            k.shell.quit = true;
+            return;
+        }
+    } while (k.host.KeyWaiting());
+}
+
+void ClosingText(Kav& k) {
+    auto& s = k.host.screen;
+    s.FullWindow();
+    s.TextBackground(0);
+    s.TextColor(7);
+    s.ClrScr();
+    s.GotoXY(1, 8);
+    s.WriteLn("Thank you for using KAV. Comments and suggestions are always welcome:");
+    s.WriteLn();
+    s.WriteLn("   the KAV developers");
+    s.WriteLn("   see KAV.DOC in the data folder");
+    s.WriteLn("   for where to send reports and ideas");
+}
+
+}  // namespace
+
+const CommandRow* FindCommand(uint8_t code) { return kByCode[code]; }
+
+void DispatchKey(Kav& k, uint8_t code) {
+    const CommandRow* row = FindCommand(code);
+    if (!row) {
+        return;   // unassigned: the receiver's report toggle goes here once the link exists
+    }
+    if (!Available(k, row->avail)) return;
+    if (row->run) row->run(k);
+}
+
+bool MemoryAvailable(long n) {
+    // Linux overcommits, so the only honest test is the allocation itself.
+    char* p = new (std::nothrow) char[static_cast<size_t>(n) + 4096];
+    if (!p) return false;
+    delete[] p;
+    return true;
+}
+
+bool StartUp(Kav& k) {
+    ChooseColours(k);
+    k.console.savedCol = 1;
+    k.console.savedRow = 1;
+    LoadConfig(k, true);
+    k.shell.rememberedSecond = -1;
+    k.shell.shownTime.clear();
+    if (!MemoryAvailable(98000)) {
+        auto& s = k.host.screen;
+        s.FullWindow();
+        s.ClrScr();
+        s.Write("Insufficient memory to continue - <Hit any key to halt>");
+        ReadKeyCode(k.host);
+        k.shell.fatalMessage = "Insufficient memory to continue";
+        k.shell.exitCode = 1;
+        return false;
+    }
+    k.host.screen.FullWindow();
+    k.host.screen.TextBackground(0);
+    k.host.screen.TextColor(7);
+    k.host.screen.ClrScr();
+    k.shell.loaded = true;
+    return true;
+}
+
+void MainLoop(Kav& k) {
+    while (!k.shell.quit) {
+        GmtClock(k, false);
+        if (k.shell.time != k.shell.shownTime) k.shell.shownTime = k.shell.time;
+        if (!k.host.KeyWaiting()) {
+            k.host.WaitEvent(MsToNextSecond(k));
+            continue;
+        }
+        DispatchTypedKeys(k);
+    }
+}
+
+void ShutDown(Kav& k) {
+    ClosingText(k);
+    k.host.Present();
+    k.shell.exitCode = 0;
+}
+
+int RunProgram(Kav& k) {
+    if (!StartUp(k)) return k.shell.exitCode;
+    MainLoop(k);
+    ShutDown(k);
+    return k.shell.exitCode;
+}
+
+}  // namespace kav
