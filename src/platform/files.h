@@ -55,7 +55,7 @@ public:
     int Rename(const std::string& from, const std::string& to);
 
     // Text files. Lines come without their CR/LF.
-    int ReadLines(const std::string& name, std::vector<std::string>& lines);
+    int ReadLines(const std::string& name, std::vector<std::string>& out);
     int WriteText(const std::string& name, const std::string& text, bool append = false);
 
     // Whole-file helpers for the small tables: read all bytes; replace the file by
