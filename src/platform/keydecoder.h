@@ -1,0 +1,59 @@
+// Turns the bytes a terminal sends for keystrokes into the program's one-byte key codes,
+// the way a PC keyboard would have delivered them: ordinary characters keep their code,
+// extended keys (cursor keys, function keys, Alt, Ctrl and Shift forms) become the scan
+// code a PC gives for them, mapped through the key table (KeyCodeFromScan).
+//
+// The decoder is a plain object fed with bytes. A lone Esc cannot be told from the start
+// of a sequence until the terminal stays quiet for a moment, so the owner calls Timeout()
+// once about kEscTimeoutMs have passed without a byte while Pending() is true. Sequences
+// we do not know are dropped whole; they never turn into stray letters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+namespace kav {
+
+class KeyDecoder {
+public:
+    static constexpr int kEscTimeoutMs = 25;
+
+    // utf8: the terminal sends UTF-8, so characters beyond ASCII are read as UTF-8 and
+    // become their code page 437 code. Otherwise a byte with the 8th bit set is the
+    // "meta" form of Alt plus the lower seven bits.
+    explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+    void Feed(uint8_t b);
+    void Feed(std::string_view bytes);
+    // The terminal has been quiet: whatever is pending is settled now (a lone Esc is Esc,
+    // Esc + "[" is Alt-[, an unfinished sequence is dropped).
+    void Timeout();
+    // Bytes wait for more; the owner must call Timeout() after kEscTimeoutMs of quiet.
+    bool Pending() const { return !buf_.empty(); }
+
+    bool HasKey() const { return !keys_.empty(); }
+    uint8_t PopKey();
+    size_t KeysQueued() const { return keys_.size(); }
+
+private:
+    enum class Status { Done, NeedMore };
+    void Drain(bool quiet);
+    // Looks at the start of buf_: either settles a prefix (consumed > 0, maybe with a
+    // key) or asks for more bytes. With quiet set it always settles something.
+    Status Parse(bool quiet, size_t* consumed, int* code);
+    Status ParseCsi(size_t start, bool alt, bool quiet, size_t* consumed, int* code);
+    Status ParseSs3(size_t start, bool alt, bool quiet, size_t* consumed, int* code);
+    Status ParseUtf8(bool quiet, size_t* consumed, int* code);
+
+    bool utf8_;
+    std::vector<uint8_t> buf_;
+    bool skipping_ = false;   // inside an over-long sequence: drop up to its final byte
+    std::deque<uint8_t> keys_;
+};
+
+// The scan code a PC gives for Alt plus this character (US layout), or -1 when it has none.
+int AltScanCode(uint8_t ch);
+
+}  // namespace kav

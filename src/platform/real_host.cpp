@@ -1,0 +1,191 @@
+#include "platform/real_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <poll.h>
+#include <random>
+#include <unistd.h>
+
+#include "platform/keydecoder.h"
+#include "platform/serial_posix.h"
+#include "platform/terminal.h"
+
+namespace kav {
+
+namespace {
+
+uint64_t MonotonicMs() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+class RealHost : public Host {
+public:
+    explicit RealHost(HostSettings s) : Host(std::move(s)) {}
+    ~RealHost() override { term_.Close(); }
+
+    bool Start(std::string* error) {
+        if (!term_.Open(TerminalOptions{}, error)) return false;
+        decoder_ = KeyDecoder(term_.Unicode());
+        rng_.seed(static_cast<unsigned>(MonotonicMs() ^ static_cast<uint64_t>(time(nullptr))));
+        lastBells_ = screen.BellCount();
+        screen.MarkAllDirty();
+        return true;
+    }
+
+    bool KeyWaiting() override {
+        if (decoder_.HasKey()) return true;
+        ReadInput();
+        SettleEsc();
+        return decoder_.HasKey();
+    }
+
+    uint8_t NextKey() override {
+        if (!decoder_.HasKey()) KeyWaiting();
+        return decoder_.PopKey();
+    }
+
+    void Present() override {
+        if (TakeTerminalResize()) {
+            term_.Resized();
+            screen.MarkAllDirty();
+        }
+        screen.TakeDirty();
+        // The terminal keeps its own copy of what is shown, so a cursor move alone (which
+        // does not mark the model) is still seen, and unchanged cells are never sent.
+        term_.Draw(screen);
+        if (screen.BellCount() != lastBells_) {
+            lastBells_ = screen.BellCount();
+            term_.Bell();
+        }
+    }
+
+    DateTime Now() override {
+        struct timespec ts {};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        struct tm tm {};
+        localtime_r(&ts.tv_sec, &tm);
+        DateTime d;
+        d.year = tm.tm_year + 1900;
+        d.month = tm.tm_mon + 1;
+        d.day = tm.tm_mday;
+        d.hour = tm.tm_hour;
+        d.minute = tm.tm_min;
+        d.second = std::min(tm.tm_sec, 59);   // a leap second shows as :59
+        d.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+        return d;
+    }
+
+    uint64_t Millis() override { return MonotonicMs(); }
+
+    void Delay(int ms) override {
+        Present();
+        if (ms <= 0) return;
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct timespec until = now;
+        until.tv_sec += ms / 1000;
+        until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+        if (until.tv_nsec >= 1000000000L) { until.tv_sec += 1; until.tv_nsec -= 1000000000L; }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+            if (TerminationRequested()) return;
+        }
+    }
+
+    void WaitEvent(int timeoutMs) override {
+        Present();
+        const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+        for (;;) {
+            if (KeyWaiting() || TerminationRequested()) return;
+            SerialPort* port = Watched();
+            if (port && port->ByteWaiting()) return;
+            uint64_t now = MonotonicMs();
+            if (now >= deadline) return;
+            int wait = static_cast<int>(std::min<uint64_t>(deadline - now, 60000));
+            if (decoder_.Pending()) {
+                uint64_t due = lastByteMs_ + KeyDecoder::kEscTimeoutMs;
+                wait = std::min(wait, due > now ? static_cast<int>(due - now) : 0);
+            }
+            struct pollfd fds[3];
+            int n = 0;
+            if (stdinOpen_) fds[n++] = {0, POLLIN, 0};
+            int serialFd = port ? port->PollFd() : -1;
+            if (serialFd >= 0) fds[n++] = {serialFd, POLLIN, 0};
+            // A port that cannot be watched is looked at every few milliseconds.
+            else if (port) wait = std::min(wait, 5);
+            int wake = TerminalWakeFd();
+            if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+            int r = ::poll(fds, static_cast<nfds_t>(n), wait);
+            if (r < 0 && errno != EINTR) return;
+            if (TakeTerminalResize()) {
+                term_.Resized();
+                screen.MarkAllDirty();
+                Present();
+            }
+        }
+    }
+
+    std::unique_ptr<SerialPort> OpenSerial(int port, const LineSettings& line,
+                                           std::string* error) override {
+        if (port != 1 && port != 2) {
+            if (error) *error = "COM" + std::to_string(port) + ": there is no such port";
+            return nullptr;
+        }
+        return OpenPosixSerial(port == 1 ? settings.com1 : settings.com2, line, error);
+    }
+
+    int Random(int n) override {
+        if (n <= 1) return 0;
+        return std::uniform_int_distribution<int>(0, n - 1)(rng_);
+    }
+
+private:
+    // Takes whatever stdin has right now, never waiting for more.
+    void ReadInput() {
+        while (stdinOpen_) {
+            struct pollfd p = {0, POLLIN, 0};
+            int r = ::poll(&p, 1, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return;
+            if (p.revents & POLLIN) {
+                char buf[256];
+                ssize_t got = ::read(0, buf, sizeof buf);
+                if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+                if (got > 0) {
+                    decoder_.Feed(std::string_view(buf, static_cast<size_t>(got)));
+                    lastByteMs_ = MonotonicMs();
+                    continue;
+                }
+            }
+            // The terminal went away: no more keys will come, so the program should stop
+            // the way it does on a hang-up rather than wait forever.
+            stdinOpen_ = false;
+            ::raise(SIGHUP);
+        }
+    }
+
+    void SettleEsc() {
+        if (decoder_.Pending() && MonotonicMs() - lastByteMs_ >= KeyDecoder::kEscTimeoutMs)
+            decoder_.Timeout();
+    }
+
+    Terminal term_;
+    KeyDecoder decoder_;
+    std::mt19937 rng_;
+    uint64_t lastByteMs_ = 0;
+    int lastBells_ = 0;
+    bool stdinOpen_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeRealHost(HostSettings settings, std::string* error) {
+    auto host = std::make_unique<RealHost>(std::move(settings));
+    if (!host->Start(error)) return nullptr;
+    return host;
+}
+
+}  // namespace kav
