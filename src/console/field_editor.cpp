@@ -1,0 +1,276 @@
+// The bracketed one-line field editor, the numeric prompt built on it, and UpperText.
+#include <algorithm>
+
+#include "console/console.h"
+#include "kav.h"
+
+namespace kav {
+
+namespace {
+
+// One call of the editor: where the field stands and what is being typed into it.
+struct Field {
+    Kav& k;
+    int column;      // the "[" column; the text starts one to the right
+    int screenRow;   // row inside the current window
+    int width;
+    bool numeric;
+    std::string text;   // always exactly width characters while editing
+    int cursor = 0;     // characters before the cursor, 0..width
+    bool insert = false;
+    bool messageShown = false;
+};
+
+// Writes text from column x of window row y without moving the cursor and without the
+// wrap a console would do at the right edge: a field near column 80 must not scroll
+// the window.
+void PutText(TextScreen& s, int x, int y, std::string_view text) {
+    if (y < 1 || y > s.WinHeight()) return;
+    Cell cell{' ', static_cast<uint8_t>(s.Foreground()), static_cast<uint8_t>(s.Background()),
+              s.Blinking()};
+    for (char c : text) {
+        if (x >= 1 && x <= s.WinWidth()) {
+            cell.ch = static_cast<uint8_t>(c);
+            s.Put(s.WinLeft() + x - 1, s.WinTop() + y - 1, cell);
+        }
+        ++x;
+    }
+}
+
+// Clears window row y from column x to the right edge in the current colours.
+void ClearFrom(TextScreen& s, int x, int y) {
+    if (y < 1 || y > s.WinHeight() || x > s.WinWidth()) return;
+    PutText(s, std::max(x, 1), y, std::string(static_cast<size_t>(s.WinWidth() - std::max(x, 1) + 1), ' '));
+}
+
+void FieldColours(Kav& k) {
+    SetColour(k, 14, Layer::Bg);
+    SetColour(k, 13, Layer::Fg);
+}
+
+void PlainColours(Kav& k) {
+    SetColour(k, 3, Layer::Fg);
+    SetColour(k, 5, Layer::Bg);
+}
+
+void PlaceCursor(Field& f) { f.k.host.screen.GotoXY(f.column + 1 + f.cursor, f.screenRow); }
+
+void DrawHighlighted(Field& f) {
+    TextScreen& s = f.k.host.screen;
+    FieldColours(f.k);
+    PutText(s, f.column, f.screenRow, "[" + f.text);
+    PutText(s, f.column + f.width + 1, f.screenRow, "]");
+}
+
+// The characters from the cursor to the end of the field, after a change there.
+void DrawRest(Field& f) {
+    PutText(f.k.host.screen, f.column + 1 + f.cursor, f.screenRow,
+            std::string_view(f.text).substr(static_cast<size_t>(f.cursor)));
+}
+
+void ShowMessage(Field& f, std::string_view message) {
+    TextScreen& s = f.k.host.screen;
+    Beep(f.k.host);
+    // Keys typed ahead were meant for a field state the user did not get.
+    f.k.host.FlushKeys();
+    DrawHighlighted(f);
+    SetColour(f.k, 6, Layer::Fg);
+    PutText(s, f.column + f.width + 6, f.screenRow, message);
+    FieldColours(f.k);
+    f.messageShown = true;
+}
+
+void RemoveMessage(Field& f) {
+    PlainColours(f.k);
+    ClearFrom(f.k.host.screen, f.column + f.width + 5, f.screenRow);
+    FieldColours(f.k);
+    f.messageShown = false;
+}
+
+// The "Insert" marker stands on the last row of the current window (row 25 on the
+// full screen); GotoXY outside a smaller window would be ignored.
+int MarkerRow(Kav& k) { return std::min(k.host.screen.WinHeight(), kScreenRows); }
+
+void ToggleInsert(Field& f) {
+    TextScreen& s = f.k.host.screen;
+    f.insert = !f.insert;
+    if (f.insert) {
+        SetColour(f.k, 6, Layer::Fg);
+        PutText(s, 31, MarkerRow(f.k), "Insert");
+    } else {
+        PlainColours(f.k);
+        ClearFrom(s, 31, MarkerRow(f.k));
+    }
+    FieldColours(f.k);
+}
+
+void DeleteAtCursor(Field& f) {
+    if (f.cursor >= f.width) return;
+    f.text.erase(static_cast<size_t>(f.cursor), 1);
+    f.text.push_back(' ');
+    DrawRest(f);
+}
+
+bool NumericKey(uint8_t ch, int cursor) {
+    return ch == ' ' || ch == '.' || (ch >= '0' && ch <= '9') || (ch == '-' && cursor == 0);
+}
+
+void TypeChar(Field& f, uint8_t ch) {
+    if (f.cursor == f.width) {
+        ShowMessage(f, "Max characters entered");
+        return;
+    }
+    if (f.numeric && !NumericKey(ch, f.cursor)) {
+        ShowMessage(f, "Key not a number");
+        return;
+    }
+    size_t at = static_cast<size_t>(f.cursor);
+    if (f.insert) {
+        f.text.insert(at, 1, static_cast<char>(ch));
+        f.text.pop_back();   // the last character of the field is pushed out
+        DrawRest(f);
+    } else {
+        f.text[at] = static_cast<char>(ch);
+        PutText(f.k.host.screen, f.column + 1 + f.cursor, f.screenRow, f.text.substr(at, 1));
+    }
+    ++f.cursor;
+}
+
+void GoToEnd(Field& f) {
+    f.cursor = f.width;
+    while (f.cursor > 0 && f.text[static_cast<size_t>(f.cursor - 1)] == ' ') --f.cursor;
+}
+
+std::string PadTo(std::string_view text, int width) {
+    std::string s(text.substr(0, static_cast<size_t>(width)));
+    s.resize(static_cast<size_t>(width), ' ');
+    return s;
+}
+
+void TrimTrailingBlanks(std::string& s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+}  // namespace
+
+bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string& text) {
+    TextScreen& s = k.host.screen;
+    width = std::clamp(width, 1, 255);
+    if (numeric && text == "-0.00") text = "0.00";
+    const std::string saved = text;
+    Field f{k, column, row + 1, width, numeric, PadTo(text, width)};
+    bool accepted = true;
+
+    s.GotoXY(column, f.screenRow);
+    ClearFrom(s, column, f.screenRow);
+    DrawHighlighted(f);
+    PlaceCursor(f);
+
+    for (bool done = false; !done;) {
+        uint8_t c = ReadKeyCode(k.host);
+        if (f.messageShown) RemoveMessage(f);
+        if (c >= 32 && c <= 199) {
+            TypeChar(f, c);
+        } else {
+            switch (c) {
+                case key::Left:
+                    if (f.cursor == 0) ShowMessage(f, "Please stay right of '['");
+                    else --f.cursor;
+                    break;
+                case key::Right:
+                    if (f.cursor == f.width) ShowMessage(f, "Please stay left of ']'");
+                    else ++f.cursor;
+                    break;
+                case key::Del: DeleteAtCursor(f); break;
+                case key::BackSpace:
+                    if (f.cursor > 0) --f.cursor;
+                    DeleteAtCursor(f);
+                    break;
+                case key::Ins: ToggleInsert(f); break;
+                case key::Esc:
+                    accepted = false;
+                    done = true;
+                    break;
+                case key::Home: f.cursor = 0; break;
+                case key::End: GoToEnd(f); break;
+                case key::Enter: done = true; break;
+                default: ShowMessage(f, "Invalid Character"); break;
+            }
+        }
+        PlaceCursor(f);
+    }
+
+    if (accepted) {
+        text = f.text;
+        // Numbers come back bare; texts keep their padding to the field width.
+        if (numeric) TrimTrailingBlanks(text);
+    } else {
+        text = saved;
+    }
+    PlainColours(k);
+    ClearFrom(s, 1, MarkerRow(k));
+    PutText(s, column, f.screenRow, " " + PadTo(text, width) + " ");
+    s.GotoXY(column + width + 2, f.screenRow);
+    return accepted;
+}
+
+namespace {
+
+// Reads a typed whole number; false when it is not one (a "." or a blank inside it, a
+// "-" anywhere but in front, or a value outside the 16-bit range the callers keep).
+bool ParseWholeNumber(const std::string& text, int& value) {
+    long v = 0;
+    long multiplier = 1;
+    for (size_t i = text.size(); i-- > 0;) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            v += (c - '0') * multiplier;
+            multiplier *= 10;
+        } else if (c == '-' && i == 0) {
+            v = -v;
+        } else {
+            return false;
+        }
+    }
+    if (v < -32768 || v > 32767) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool BlankText(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+NumberAnswer AskNumber(Kav& k, int column, int row, std::string_view label) {
+    TextScreen& s = k.host.screen;
+    std::string prompt = "Enter ";
+    prompt += label;
+    prompt += " number <ESC> quits: ";
+    s.GotoXY(1, row + 1);
+    s.ClrEol();
+    SetColour(k, 8, Layer::Fg);
+    PutText(s, column + 1, row + 1, prompt);
+
+    NumberAnswer answer;
+    const int fieldColumn = column + 1 + static_cast<int>(prompt.size());
+    std::string text;
+    for (;;) {
+        answer.accepted = EditField(k, fieldColumn, row, 5, true, text);
+        answer.value = 0;
+        answer.empty = BlankText(text);
+        if (answer.empty || !answer.accepted) return answer;
+        if (ParseWholeNumber(text, answer.value)) return answer;
+        // Not a whole number: the user corrects what was typed.
+    }
+}
+
+std::string UpperText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+}  // namespace kav
