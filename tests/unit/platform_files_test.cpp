@@ -1,0 +1,125 @@
+// The file layer reports DOS result codes, honours injected faults without touching the
+// disk, and Replace never leaves a half-written file behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kav_files_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        files.SetDir(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Content(const std::string& name) {
+        std::vector<uint8_t> b;
+        EXPECT_EQ(files.ReadAll(name, b), 0);
+        return std::string(b.begin(), b.end());
+    }
+    std::string dir;
+    Files files;
+};
+
+TEST_F(FilesTest, MissingFileAndMissingFolderGiveTwoAndThree) {
+    RecordFile f;
+    EXPECT_EQ(files.Open(f, "LOG01.DAT", 145), 2);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(files.Open(f, dir + "/NOSUCH/LOG01.DAT", 145), 3);
+    EXPECT_EQ(files.Create(f, dir + "/NOSUCH/OUT.TXT", 1), 3);
+    std::vector<std::string> lines;
+    EXPECT_EQ(files.ReadLines("TEMPLATE.TXT", lines), 2);
+    EXPECT_EQ(files.Erase("GONE.DAT"), 2);
+    EXPECT_EQ(files.Rename("GONE.DAT", "NEW.DAT"), 2);
+}
+
+TEST_F(FilesTest, RecordsReadBackAndReadingPastTheEndGivesHundred) {
+    RecordFile f;
+    ASSERT_EQ(files.Create(f, "REC.DAT", 3), 0);
+    ASSERT_EQ(files.Write(f, "abcdefghi", 3), 0);
+    EXPECT_EQ(files.SizeInRecords(f), 3);
+    ASSERT_EQ(files.Seek(f, 1), 0);
+    char buf[7] = {};
+    long done = -1;
+    EXPECT_EQ(files.Read(f, buf, 1, &done), 0);
+    EXPECT_EQ(std::string(buf, 3), "def");
+    EXPECT_EQ(done, 1);
+    // Two records wanted, one left: the one is read and the result is 100.
+    EXPECT_EQ(files.Read(f, buf, 2, &done), 100);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(std::string(buf, 3), "ghi");
+    EXPECT_EQ(files.Read(f, buf, 1, &done), 100);
+    EXPECT_EQ(done, 0);
+    // Writing past the end extends the file.
+    ASSERT_EQ(files.Seek(f, 5), 0);
+    EXPECT_EQ(files.Write(f, "xyz", 1), 0);
+    EXPECT_EQ(files.SizeInRecords(f), 6);
+    EXPECT_EQ(files.Close(f), 0);
+    EXPECT_EQ(files.Close(f), 103) << "closing twice is 'file not open'";
+    EXPECT_EQ(files.Read(f, buf, 1), 103);
+}
+
+TEST_F(FilesTest, InjectedFaultsFailWithoutTouchingTheDisk) {
+    RecordFile f;
+    ASSERT_EQ(files.Create(f, "LOG01.DAT", 1), 0);
+    ASSERT_EQ(files.Write(f, "A", 1), 0);
+    std::vector<FileOp> seen;
+    files.inject = [&](FileOp op, const std::string& name) {
+        seen.push_back(op);
+        return (op == FileOp::Write && name == "LOG01.DAT") ? 101 : 0;
+    };
+    ASSERT_EQ(files.Seek(f, 0), 0);
+    EXPECT_EQ(files.Write(f, "B", 1), 101);
+    EXPECT_EQ(f.pos, 0) << "a failed write does not move the record pointer";
+    EXPECT_EQ(files.Close(f), 0);
+    EXPECT_EQ(Content("LOG01.DAT"), "A");
+
+    files.inject = [](FileOp op, const std::string&) { return op == FileOp::Close ? 160 : 0; };
+    ASSERT_EQ(files.Open(f, "LOG01.DAT", 1), 0);
+    EXPECT_EQ(files.Close(f), 160);
+    EXPECT_FALSE(f.IsOpen()) << "the handle is released even when the close reports a fault";
+
+    files.inject = [](FileOp op, const std::string&) { return op == FileOp::Erase ? 5 : 0; };
+    EXPECT_EQ(files.Erase("LOG01.DAT"), 5);
+    EXPECT_TRUE(files.Exists("LOG01.DAT"));
+    files.inject = nullptr;
+    EXPECT_EQ(files.Erase("LOG01.DAT"), 0);
+    EXPECT_FALSE(files.Exists("LOG01.DAT"));
+}
+
+TEST_F(FilesTest, ReplaceSwapsTheWholeFileOrLeavesTheOldOne) {
+    ASSERT_EQ(files.WriteText("LOGLIST.DAT", "old contents"), 0);
+    ASSERT_EQ(files.Replace("LOGLIST.DAT", "new", 3), 0);
+    EXPECT_EQ(Content("LOGLIST.DAT"), "new");
+    EXPECT_FALSE(fs::exists(dir + "/LOGLIST.DAT.new"));
+
+    files.inject = [](FileOp op, const std::string&) { return op == FileOp::Replace ? 101 : 0; };
+    EXPECT_EQ(files.Replace("LOGLIST.DAT", "lost", 4), 101);
+    files.inject = nullptr;
+    EXPECT_EQ(Content("LOGLIST.DAT"), "new");
+
+    // The folder has gone: path not found, nothing left behind.
+    EXPECT_EQ(files.Replace(dir + "/GONE/RECCNT.DAT", "x", 1), 3);
+}
+
+TEST_F(FilesTest, TextLinesWithAnyLineEnd) {
+    ASSERT_EQ(files.WriteText("BAND.TXT", "one\r\ntwo\nthree\rfour"), 0);
+    ASSERT_EQ(files.WriteText("BAND.TXT", "\r\nfive\r\n", true), 0);
+    std::vector<std::string> lines;
+    ASSERT_EQ(files.ReadLines("BAND.TXT", lines), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "five"}));
+}
+
+}  // namespace
+}  // namespace kav
