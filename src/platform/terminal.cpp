@@ -344,7 +344,7 @@ void Terminal::DrawTooSmall() {
     std::string l1 = "KAV needs a terminal of at least 80 x 25 characters.";
     std::string l2 = "This one has " + std::to_string(cols_) + " x " + std::to_string(rows_) +
                      ": please make the window larger.";
-    std::string l3 = "Keys still work (Q ends the program).";
+    std::string l3 = "The program goes on; keys still work.";
     int y = 0;
     for (const std::string* l : {&l1, &l2, &l3}) {
         if (y >= rows_) break;
