@@ -11,6 +11,7 @@
 #include "platform/keydecoder.h"
 #include "platform/serial_posix.h"
 #include "platform/terminal.h"
+#include "shell/keys.h"
 
 namespace kav {
 
@@ -37,15 +38,25 @@ public:
     }
 
     bool KeyWaiting() override {
-        if (decoder_.HasKey()) return true;
+        if (decoder_.HasKey() || synthEsc_) return true;
         ReadInput();
         SettleEsc();
-        return decoder_.HasKey();
+        if (decoder_.HasKey()) return true;
+        // Asked to stop: an Esc every so often cancels whatever prompt, editor or scan
+        // holds us, so the program gets back to its main loop and shuts down there. Spaced
+        // out, so a loop that ignores Esc waits instead of spinning.
+        if (TerminationRequested() && MonotonicMs() >= nextSynthMs_) {
+            nextSynthMs_ = MonotonicMs() + kSynthEscMs;
+            synthEsc_ = true;
+        }
+        return synthEsc_;
     }
 
     uint8_t NextKey() override {
-        if (!decoder_.HasKey()) KeyWaiting();
-        return decoder_.PopKey();
+        if (!decoder_.HasKey() && !synthEsc_) KeyWaiting();
+        if (decoder_.HasKey()) return decoder_.PopKey();
+        synthEsc_ = false;
+        return key::Esc;
     }
 
     void Present() override {
@@ -99,7 +110,7 @@ public:
         Present();
         const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
         for (;;) {
-            if (KeyWaiting() || TerminationRequested()) return;
+            if (KeyWaiting()) return;
             SerialPort* port = Watched();
             if (port && port->ByteWaiting()) return;
             uint64_t now = MonotonicMs();
@@ -109,6 +120,8 @@ public:
                 uint64_t due = lastByteMs_ + KeyDecoder::kEscTimeoutMs;
                 wait = std::min(wait, due > now ? static_cast<int>(due - now) : 0);
             }
+            if (TerminationRequested())
+                wait = std::min(wait, nextSynthMs_ > now ? static_cast<int>(nextSynthMs_ - now) : 0);
             struct pollfd fds[3];
             int n = 0;
             if (stdinOpen_) fds[n++] = {0, POLLIN, 0};
@@ -172,8 +185,12 @@ private:
             decoder_.Timeout();
     }
 
+    static constexpr uint64_t kSynthEscMs = 100;
+
     Terminal term_;
     KeyDecoder decoder_;
+    bool synthEsc_ = false;
+    uint64_t nextSynthMs_ = 0;
     std::mt19937 rng_;
     uint64_t lastByteMs_ = 0;
     int lastBells_ = 0;
