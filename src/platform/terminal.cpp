@@ -207,7 +207,9 @@ bool Terminal::Open(const TerminalOptions& opts, std::string* error) {
     if (!isatty(opts.inFd) || !isatty(opts.outFd))
         return fail("KAV runs full-screen in a terminal: standard input and output must be a "
                     "terminal, not a file or a pipe");
-    std::setlocale(LC_ALL, "");
+    // Only the character type comes from the environment: it decides UTF-8 output. The
+    // rest stays "C", so numbers are never printed or read with a decimal comma.
+    std::setlocale(LC_CTYPE, "");
     if (opts.unicode >= 0) unicode_ = opts.unicode != 0;
     else unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -401,6 +403,7 @@ void Terminal::Bell() {
     if (!IsOpen()) return;
     set_term(static_cast<SCREEN*>(screen_));
     beep();
+    fflush(static_cast<FILE*>(out_));
 }
 
 void Terminal::Resized() {
