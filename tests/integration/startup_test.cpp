@@ -1,0 +1,93 @@
+// The whole program on the test host: the first start in an empty folder asks the
+// colour question and the set-up questions; the second start reads CONFIG.DAT.
+#include <gtest/gtest.h>
+
+#include "kav.h"
+#include "platform/test_host.h"
+#include "shell/keys.h"
+#include "shell/shell.h"
+#include "support/temp_dir.h"
+
+namespace kav {
+namespace {
+
+bool ScreenHas(const TextScreen& s, const std::string& text) {
+    for (int r = 1; r <= kScreenRows; ++r)
+        if (s.RowText(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(StartUp, FirstStartAsksThenSecondStartReadsTheConfiguration) {
+    test::TempDir dir;
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    {
+        TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+        Kav k(host);
+        host.Type("C");                  // colour
+        host.Type("0\r");                // demo
+        host.Type("525\r");
+        host.Type("Y");                  // KIWA MAP unit
+        host.Type("12\r");               // GMT hour = PC hour: offset 0
+        host.Type("27 103\r");
+        host.Type("27 80\r");
+        host.Type("N");                  // no second receiver
+        host.Type("Q");
+        EXPECT_EQ(RunProgram(k), 0);
+        EXPECT_EQ(host.KeysLeft(), 0u);
+        EXPECT_TRUE(k.console.colour);
+    }
+    std::string monitor = test::ReadFileBytes(dir.File("@MONITOR.DAT"));
+    EXPECT_EQ(monitor, "C");
+    std::string cfg = test::ReadFileBytes(dir.File("CONFIG.DAT"));
+    ASSERT_EQ(cfg.size(), 537u);
+    std::string expected(537, '\0');
+    expected[0] = 0;
+    expected[1] = 0x0D; expected[2] = 0x02;   // 525
+    expected[3] = 1;                          // KIWA
+    expected[4] = 0; expected[5] = 0;         // offset 0
+    expected[6] = 2; expected[7] = 27; expected[8] = 103;
+    expected[262] = 2; expected[263] = 27; expected[264] = 80;
+    expected[518] = 0;
+    expected[519] = 0x0D; expected[520] = 0x02;
+    EXPECT_EQ(cfg, expected);
+
+    {
+        TestHost host(hs, {2026, 12, 22, 18, 0, 0, 0});
+        Kav k(host);
+        host.Type("Q");                  // no questions this time
+        EXPECT_EQ(RunProgram(k), 0);
+        EXPECT_EQ(host.KeysLeft(), 0u);
+        EXPECT_EQ(k.config.type, 525);
+        EXPECT_TRUE(k.config.kiwa);
+        EXPECT_FALSE(ScreenHas(host.screen, "System configuration"));
+    }
+}
+
+TEST(StartUp, UnusableConfigurationRunsTheDialog) {
+    test::TempDir dir;
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    test::WriteFileBytes(dir.File("@MONITOR.DAT"), "M");
+    test::WriteFileBytes(dir.File("CONFIG.DAT"), std::string(100, '\0'));   // short
+    TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+    Kav k(host);
+    host.Type("9\r");                    // not a port: asked again
+    host.Type("1\r535\r14\r\r\rN");
+    host.Type("Q");
+    // The port cannot be opened on the test host without a simulator; whether start-up
+    // stops there or not, the answers must be on disk.
+    RunProgram(k);
+    EXPECT_FALSE(k.console.colour);
+    std::string cfg = test::ReadFileBytes(dir.File("CONFIG.DAT"));
+    ASSERT_EQ(cfg.size(), 537u);
+    EXPECT_EQ(cfg[0], 1);
+    EXPECT_EQ(static_cast<uint8_t>(cfg[1]), 0x17);
+    EXPECT_EQ(cfg[3], 0);
+    EXPECT_EQ(static_cast<int8_t>(cfg[4]), 2);   // GMT 14 at PC 12
+    EXPECT_EQ(cfg[6], 0);                        // empty sequences
+    EXPECT_EQ(cfg[518], 1);
+}
+
+}  // namespace
+}  // namespace kav
