@@ -1,0 +1,233 @@
+// The serial device of the OS behind SerialPort. A receiving thread moves bytes from the
+// device into the 4096-byte ring; the main loop takes them out with ReadByte, which never
+// waits. An eventfd becomes readable when bytes are in the ring, so the host's poll()
+// wakes at once instead of spinning. Sends wait for CTS and for room in the transmitter,
+// each wait bounded to about half a second, as the receiver link expects.
+#include "platform/serial_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/serial_ring.h"
+
+namespace kav {
+namespace {
+
+constexpr int kHandshakeWaitMs = 500;   // CTS wait and transmitter wait, each
+constexpr int kOutQueueRoom = 64;       // bytes the driver may hold before we call it busy
+
+struct RateRow { int bits; speed_t speed; };
+// The rates the receivers' line code knows; anything else runs at the last one.
+constexpr RateRow kRates[] = {
+    {110, B110}, {150, B150}, {300, B300}, {600, B600}, {1200, B1200},
+    {2400, B2400}, {4800, B4800}, {9600, B9600},
+};
+
+speed_t SpeedFor(int bits) {
+    for (const RateRow& r : kRates)
+        if (r.bits == bits) return r.speed;
+    return kRates[std::size(kRates) - 1].speed;
+}
+
+uint64_t NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void SetLineParameters(termios& t, const LineSettings& line) {
+    cfmakeraw(&t);
+    const speed_t s = SpeedFor(line.baud);
+    cfsetispeed(&t, s);
+    cfsetospeed(&t, s);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= (line.dataBits == 7 ? CS7 : CS8) | CLOCAL | CREAD;
+    if (line.parity == 'E' || line.parity == 'e') t.c_cflag |= PARENB;
+    if (line.parity == 'O' || line.parity == 'o') t.c_cflag |= PARENB | PARODD;
+    if (line.stopBits == 2) t.c_cflag |= CSTOPB;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    // VMIN 1 with O_NONBLOCK: no data gives EAGAIN, so a read of 0 means the line hung up.
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+}
+
+class PosixSerial : public SerialPort {
+public:
+    PosixSerial(int fd, int wakeFd, int readyFd, const termios& saved)
+        : fd_(fd), wakeFd_(wakeFd), readyFd_(readyFd), saved_(saved) {
+        reader_ = std::thread([this] { Receive(); });
+    }
+    ~PosixSerial() override { Close(); }
+
+    int ReadByte() override {
+        uint8_t b;
+        if (ring_.Pop(b)) return b;
+        Rearm();
+        return -1;
+    }
+
+    bool ByteWaiting() override {
+        if (!ring_.Empty()) return true;
+        Rearm();
+        return false;
+    }
+
+    bool SendByte(uint8_t b) override {
+        if (fd_ < 0 || gone_.load()) return false;
+        if (!linesRaised_) {
+            // DTR and RTS go up with the first send, as on the PC. A pty has no modem
+            // lines; the call fails there and does no harm.
+            int lines = TIOCM_DTR | TIOCM_RTS;
+            ioctl(fd_, TIOCMBIS, &lines);
+            linesRaised_ = true;
+        }
+        if (!WaitFor([this] { return ClearToSend(); })) return false;
+        if (!WaitFor([this] { return TransmitterHasRoom(); })) return false;
+        const uint64_t until = NowMs() + kHandshakeWaitMs;
+        for (;;) {
+            const ssize_t n = write(fd_, &b, 1);
+            if (n == 1) return true;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                gone_.store(true);
+                return false;
+            }
+            const uint64_t now = NowMs();
+            if (now >= until) return false;
+            pollfd p{fd_, POLLOUT, 0};
+            poll(&p, 1, static_cast<int>(until - now));
+        }
+    }
+
+    void Close() override {
+        if (fd_ < 0) return;
+        stop_.store(true);
+        const uint64_t one = 1;
+        (void)!write(wakeFd_, &one, sizeof one);
+        if (reader_.joinable()) reader_.join();
+        if (!gone_.load()) tcsetattr(fd_, TCSANOW, &saved_);
+        close(fd_);
+        close(wakeFd_);
+        close(readyFd_);
+        fd_ = wakeFd_ = readyFd_ = -1;
+    }
+
+    int PollFd() const override { return readyFd_; }
+
+private:
+    // The consumer found the ring empty: clear the ready signal, then look again, so a
+    // byte that arrived in between keeps the signal set and no wake-up is lost.
+    void Rearm() {
+        if (readyFd_ < 0) return;
+        uint64_t count;
+        (void)!read(readyFd_, &count, sizeof count);
+        if (!ring_.Empty()) Signal();
+    }
+
+    void Signal() {
+        const uint64_t one = 1;
+        (void)!write(readyFd_, &one, sizeof one);
+    }
+
+    bool ClearToSend() {
+        int lines = 0;
+        if (ioctl(fd_, TIOCMGET, &lines) < 0) return true;   // no modem lines: a pty
+        return (lines & TIOCM_CTS) != 0;
+    }
+
+    bool TransmitterHasRoom() {
+        int queued = 0;
+        if (ioctl(fd_, TIOCOUTQ, &queued) < 0) return true;
+        return queued < kOutQueueRoom;
+    }
+
+    template <class Ready>
+    bool WaitFor(Ready ready) {
+        const uint64_t until = NowMs() + kHandshakeWaitMs;
+        while (!ready()) {
+            if (gone_.load() || NowMs() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void Receive() {
+        uint8_t buf[512];
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        while (!stop_.load()) {
+            fds[0].revents = fds[1].revents = 0;
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (fds[1].revents) break;
+            if (!fds[0].revents) continue;
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n > 0) {
+                for (ssize_t i = 0; i < n; ++i) ring_.Push(buf[i]);
+                Signal();
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            const bool hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !hungUp) continue;
+            // End of file, EIO or a hang-up: the device is gone (pty closed, adapter
+            // unplugged). Stop reading rather than spin on a dead descriptor.
+            gone_.store(true);
+            break;
+        }
+    }
+
+    int fd_, wakeFd_, readyFd_;
+    termios saved_;
+    ByteRing ring_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> gone_{false};
+    bool linesRaised_ = false;
+};
+
+std::string OpenError(const std::string& device, int err) {
+    std::string text = device + ": " + std::strerror(err);
+    if (err == EACCES || err == EPERM) text += " - is the user in the dialout group?";
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> OpenPosixSerial(const std::string& device, const LineSettings& line,
+                                            std::string* error) {
+    auto fail = [&](int err, int fd) -> std::unique_ptr<SerialPort> {
+        if (fd >= 0) close(fd);
+        if (error) *error = OpenError(device, err);
+        return nullptr;
+    };
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(errno, -1);
+    termios saved{};
+    if (tcgetattr(fd, &saved) < 0) return fail(errno, fd);   // not a serial line at all
+    termios t = saved;
+    SetLineParameters(t, line);
+    if (tcsetattr(fd, TCSANOW, &t) < 0) return fail(errno, fd);
+    tcflush(fd, TCIOFLUSH);
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) return fail(errno, fd);
+    const int readyFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (readyFd < 0) {
+        const int err = errno;
+        close(wakeFd);
+        return fail(err, fd);
+    }
+    return std::make_unique<PosixSerial>(fd, wakeFd, readyFd, saved);
+}
+
+}  // namespace kav
