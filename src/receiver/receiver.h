@@ -71,8 +71,9 @@ void RemoteOff(Kav& k, int ms);        // "H0", then ms (also in demo mode)
 void InfoOn(Kav& k);                   // "I1"
 void InfoOff(Kav& k);                  // "I0"
 void SendReportToggle(Kav& k);         // "I0" then "I1": the unassigned keys
-// The first byte of a reply: 'X' when nothing came within about 0.5 s (demo: untouched).
-void ReadFirstByte(Kav& k, uint8_t& byte);
+// The first byte of a reply: 'X' (and false) when nothing came within about 0.5 s.
+// Demo: returns false at once with the byte untouched.
+bool ReadFirstByte(Kav& k, uint8_t& byte);
 // The rest of a reply line up to its carriage return; ends after about 0.8 s of silence
 // or at 255 characters. Demo: "000000".
 std::string ReadReplyLine(Kav& k);
@@ -135,11 +136,13 @@ void PollReceiverIdle(Kav& k);
 // How long the main loop may sleep before the next idle step is due (ms, 0: now).
 int IdlePollDelay(Kav& k);
 void ReadReceiverSettings(Kav& k);          // NRD-535: V, U1, U6, U2 into the catalogue
-double ThresholdDisplayValue(int reading);
+// (ThresholdDisplayValue, the threshold's shown value, is the status panel's: screen.h.)
 // Forgets what was painted, so that the next paint shows every field.
 void ClearReadoutCache(Kav& k);
 // Demo mode, main loop: refreshes the readout when the settings differ from it.
 void RefreshDemoReadout(Kav& k);
+// Connects the log screen's calls into the link (k.screen.rx). Start-up calls it once.
+void ConnectReceiverHooks(Kav& k);
 
 // ---- Receiver keys (commands of the dispatch table) --------------------------------
 void SetModeCommand(Kav& k, int mode);

@@ -78,7 +78,10 @@ struct ReceiverLinkState {
     int idleStep = 0;
     bool idleAwaitingReply = false;
     uint64_t idleNextAt = 0;     // host milliseconds; no step before this
-    bool demoStatusPending = false;   // demo step 1: the status paint after 100 ms
+    uint64_t idleEarliestNext = 0;    // the query and its reply on the wire, at the least
+    // Steps with a pause inside (demo step 1, step 6 of an older NRD-535) go on in
+    // phases, so that the pause does not hold up the keyboard.
+    int idlePhase = 0;
 
     // The receiver keys.
     LogEntry lastSetting;        // the setting before the last T, F or Alt-L
