@@ -1,0 +1,38 @@
+// A program on the test host with one active log made of given entries, and helpers to
+// look at its index.
+#pragma once
+#include <vector>
+
+#include "logdb_fixture.h"
+
+namespace kav {
+
+class CommandsTest : public LogdbTest {
+protected:
+    // Log 1 named TEST holds the entries in record order, all live, and is active.
+    void OpenLog(const std::vector<LogEntry>& entries) {
+        MakeLog(1, "TEST", entries);
+        k->db.cat.activeLog = 1;
+        ASSERT_TRUE(ActivateLog(*k, 1));
+    }
+    // The record numbers at positions 1..n.
+    std::vector<int> Order() {
+        std::vector<int> v;
+        for (int p = 1; p <= k->db.activeCount; ++p) v.push_back(RecordAt(*k, p));
+        return v;
+    }
+    int Live() { return ActiveLiveCount(*k); }
+    std::vector<int> MarkedRecords() {
+        std::vector<int> v;
+        for (int r = 1; r <= kMaxRecords; ++r)
+            if (IsMarked(*k, r)) v.push_back(r);
+        return v;
+    }
+    static LogEntry Station(const std::string& id, double f, const std::string& start = "0000",
+                            const std::string& end = "2359") {
+        LogEntry e = Entry(start, end, f, id);
+        return e;
+    }
+};
+
+}  // namespace kav
