@@ -16,6 +16,9 @@ struct Printer {
     std::string capture;      // the command's own output and messages go here
     std::string message;      // the first line the command wrote, after Close
     void (*oldPipeHandler)(int) = nullptr;
+    int pid = -1;             // the command, while it runs
+    int captureFd = -1;       // an unlinked file that takes the command's output
+    int error = 0;            // the first write error (result code), kept until Close
     bool IsOpen() const { return out != nullptr; }
 };
 
@@ -23,7 +26,8 @@ struct Printer {
 int OpenPrinter(const HostSettings& settings, Printer& p);
 void PrinterWrite(Printer& p, std::string_view text);
 void PrinterLine(Printer& p, std::string_view text);     // text and a line end
-// Closes it; a command that failed gives 160 ("Device write fault").
+// Closes it; a command that failed gives 160 ("Device write fault"), a file the code of
+// its first write error.
 int ClosePrinter(Printer& p);
 
 }  // namespace kav

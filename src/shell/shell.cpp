@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
 #include "shell/config.h"
@@ -43,7 +44,7 @@ const CommandRow kCommands[] = {
     {'-', nullptr, Avail::Any},                 // step down (also Alt-X)
     {'.', nullptr, Avail::Any},                 // next mode
     {'>', nullptr, Avail::Any},
-    {'/', nullptr, Avail::Any},                 // next menu line
+    {'/', NextMenu, Avail::Any},                // next menu line
     {'0', nullptr, Avail::Any},                 // Alt-B: switch radios
     {'2', nullptr, Avail::Any},                 // Alt-M: copy setting to the other radio
     {'5', nullptr, Avail::Any},                 // tune to the entry
