@@ -378,6 +378,17 @@ ScheduleRecord ReadScheduleRecord(DbfInput& in, ScheduleFormat format, const Sch
     return r;
 }
 
+void ReadScheduleRecords(DbfInput& in, ScheduleFormat format, const ScheduleDefaults& d,
+                         const std::function<bool(const ScheduleRecord&)>& take) {
+    // Every record reads at least its first field or fails the input, and the input never
+    // goes past its end: this ends.
+    while (!in.Failed()) {
+        ScheduleRecord rec = ReadScheduleRecord(in, format, d);
+        if (rec.endOfData) return;
+        if (rec.complete && !take(rec)) return;
+    }
+}
+
 bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const ScheduleDefaults& d) {
     TextScreen& s = k.host.screen;
     Files& files = k.host.files;
@@ -402,12 +413,11 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     CatalogueEntry& cat = db.cat.logs[static_cast<size_t>(logNumber - 1)];
     cat.count = 0;
 
-    // The input only ever moves forward and never past the file's size, so this ends.
-    while (!in.Failed() && cat.count < kMaxRecords) {
-        ScheduleRecord rec = ReadScheduleRecord(in, format, d);
-        if (rec.endOfData) break;
-        if (rec.complete) StoreRecordEntries(k, logNumber, rec);
-    }
+    // Once the log is full the rest of the file could only be dropped.
+    ReadScheduleRecords(in, format, d, [&](const ScheduleRecord& rec) {
+        StoreRecordEntries(k, logNumber, rec);
+        return cat.count < kMaxRecords;
+    });
     files.Close(file);
 
     db.activeCount = cat.count;

@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,11 @@ struct ScheduleRecord {
     SlotText text;
 };
 ScheduleRecord ReadScheduleRecord(DbfInput& in, ScheduleFormat format, const ScheduleDefaults& d);
+
+// Reads records from where the input stands until the data ends (a failed read or the
+// end-of-data mark); each complete record goes to take, which returns false to stop.
+void ReadScheduleRecords(DbfInput& in, ScheduleFormat format, const ScheduleDefaults& d,
+                         const std::function<bool(const ScheduleRecord&)>& take);
 
 // The whole import: the I(mport menu's O and N. Asks for the log (new, or an existing one
 // that is emptied), the four defaults, reads the database into the log, sorts it by
