@@ -2,6 +2,11 @@
 
 namespace kav {
 
+GfxWindow& Host::Graphics() {
+    if (!headless_) headless_ = std::make_unique<HeadlessWindow>();
+    return *headless_;
+}
+
 uint8_t Host::ReadKey() {
     while (!KeyWaiting()) WaitEvent(1000);
     return NextKey();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/framebuffer.h"
+#include "platform/gfx_window.h"
 #include "platform/serial.h"
 #include "platform/textscreen.h"
 
@@ -68,8 +70,17 @@ public:
     // Uniform pseudo-random integer 0 .. n-1 (demo S-meter).
     virtual int Random(int n) = 0;
 
+    // The graphics screen: the plots draw into framebuffer, and Graphics() is the window
+    // that shows it while they are up (Open on entering graphics, Close on going back to
+    // text mode). While it is open, KeyWaiting, ReadKey, NextKey, WaitEvent and Delay
+    // also serve the window: its keys come with the terminal's, and it is kept drawn.
+    // This base gives a headless window (nothing shown).
+    Framebuffer framebuffer;
+    virtual GfxWindow& Graphics();
+
 private:
     SerialPort* watched_ = nullptr;
+    std::unique_ptr<GfxWindow> headless_;
 };
 
 }  // namespace kav

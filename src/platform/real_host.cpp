@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <deque>
 #include <ctime>
 #include <poll.h>
 #include <random>
@@ -25,8 +26,13 @@ uint64_t MonotonicMs() {
 
 class RealHost : public Host {
 public:
-    explicit RealHost(HostSettings s) : Host(std::move(s)) {}
-    ~RealHost() override { term_.Close(); }
+    explicit RealHost(HostSettings s) : Host(std::move(s)), window_(MakeGfxWindow(settings.graphics)) {}
+    ~RealHost() override {
+        window_->Close();
+        term_.Close();
+    }
+
+    GfxWindow& Graphics() override { return *window_; }
 
     bool Start(std::string* error) {
         if (!term_.Open(TerminalOptions{}, error)) return false;
@@ -41,7 +47,7 @@ public:
         if (decoder_.HasKey() || synthEsc_) return true;
         ReadInput();
         SettleEsc();
-        if (decoder_.HasKey()) return true;
+        if (decoder_.HasKey() || WindowKeyWaiting()) return true;
         // Asked to stop: an Esc every so often cancels whatever prompt, editor or scan
         // holds us, so the program gets back to its main loop and shuts down there. Spaced
         // out, so a loop that ignores Esc waits instead of spinning.
@@ -55,6 +61,11 @@ public:
     uint8_t NextKey() override {
         if (!decoder_.HasKey() && !synthEsc_) KeyWaiting();
         if (decoder_.HasKey()) return decoder_.PopKey();
+        if (!windowKeys_.empty()) {
+            const uint8_t c = windowKeys_.front();
+            windowKeys_.pop_front();
+            return c;
+        }
         synthEsc_ = false;
         return key::Esc;
     }
@@ -72,6 +83,7 @@ public:
             lastBells_ = screen.BellCount();
             term_.Bell();
         }
+        if (window_->IsOpen()) window_->Present();
     }
 
     DateTime Now() override {
@@ -95,6 +107,15 @@ public:
     void Delay(int ms) override {
         Present();
         if (ms <= 0) return;
+        if (window_->NeedsEventSlices()) {
+            // The window is kept drawn and its keys taken while the time passes.
+            const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(ms);
+            for (uint64_t t = MonotonicMs(); t < deadline && !TerminationRequested(); t = MonotonicMs()) {
+                WindowKeyWaiting();
+                window_->WaitEventTimeout(static_cast<int>(std::min<uint64_t>(deadline - t, kSliceMs)));
+            }
+            return;
+        }
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         struct timespec until = now;
@@ -131,8 +152,12 @@ public:
             else if (port) wait = std::min(wait, 5);
             int wake = TerminalWakeFd();
             if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
-            int r = ::poll(fds, static_cast<nfds_t>(n), wait);
+            // SDL has no descriptor to poll: with its window open the wait goes in slices,
+            // a look at the descriptors and then a short wait on the window's events.
+            const bool slices = window_->NeedsEventSlices();
+            int r = ::poll(fds, static_cast<nfds_t>(n), slices ? 0 : wait);
             if (r < 0 && errno != EINTR) return;
+            if (slices && r == 0) window_->WaitEventTimeout(std::min(wait, kSliceMs));
             if (TakeTerminalResize()) {
                 term_.Resized();
                 screen.MarkAllDirty();
@@ -185,10 +210,20 @@ private:
             decoder_.Timeout();
     }
 
+    // Takes the keys typed into the graphics window while it is open.
+    bool WindowKeyWaiting() {
+        uint8_t c;
+        while (window_->IsOpen() && window_->PollKey(&c)) windowKeys_.push_back(c);
+        return !windowKeys_.empty();
+    }
+
     static constexpr uint64_t kSynthEscMs = 100;
+    static constexpr int kSliceMs = 5;   // how late a byte may be seen while a window is up
 
     Terminal term_;
     KeyDecoder decoder_;
+    std::unique_ptr<GfxWindow> window_;
+    std::deque<uint8_t> windowKeys_;
     bool synthEsc_ = false;
     uint64_t nextSynthMs_ = 0;
     std::mt19937 rng_;

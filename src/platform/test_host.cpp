@@ -52,9 +52,23 @@ void TestHost::Type(const std::string& text, uint64_t atMs) {
 
 void TestHost::Key(uint8_t code, uint64_t atMs) { keys_.push_back({code, atMs}); }
 
-bool TestHost::KeyWaiting() { return !keys_.empty() && keys_.front().at <= nowMs_; }
+bool TestHost::WindowKeyWaiting() {
+    uint8_t c;
+    while (window.IsOpen() && window.PollKey(&c)) windowKeys_.push_back(c);
+    return !windowKeys_.empty();
+}
+
+bool TestHost::KeyWaiting() {
+    return WindowKeyWaiting() || (!keys_.empty() && keys_.front().at <= nowMs_);
+}
 
 uint8_t TestHost::NextKey() {
+    if (WindowKeyWaiting()) {
+        uint8_t c = windowKeys_.front();
+        windowKeys_.pop_front();
+        idleWaits_ = 0;
+        return c;
+    }
     if (keys_.empty()) throw ScriptExhausted();
     if (keys_.front().at > nowMs_) nowMs_ = keys_.front().at;
     uint8_t c = keys_.front().code;
@@ -64,11 +78,12 @@ uint8_t TestHost::NextKey() {
 }
 
 uint8_t TestHost::ReadKey() {
-    if (keys_.empty()) throw ScriptExhausted();
+    if (keys_.empty() && !WindowKeyWaiting()) throw ScriptExhausted();
     return NextKey();
 }
 
 void TestHost::WaitEvent(int timeoutMs) {
+    if (window.IsOpen()) window.Present();
     if (KeyWaiting()) return;
     if (Watched() && Watched()->ByteWaiting()) return;
     if (keys_.empty() && ++idleWaits_ > maxIdleWaits) throw ScriptExhausted();

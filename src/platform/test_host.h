@@ -38,6 +38,10 @@ public:
     std::unique_ptr<SerialPort> OpenSerial(int port, const LineSettings& line,
                                            std::string* error) override;
     int Random(int n) override;
+    // The graphics window is headless; a test pushes keys into it as if typed there
+    // (window.PushKey), kWindowClosedKey among them. They come before the script's keys.
+    GfxWindow& Graphics() override { return window; }
+    HeadlessWindow window;
 
     void SetTime(DateTime t);   // moves the virtual clock to local time t
     void Advance(uint64_t ms) { nowMs_ += ms; }
@@ -49,7 +53,10 @@ public:
 
 private:
     struct ScriptKey { uint8_t code; uint64_t at; };
+    bool WindowKeyWaiting();
+
     std::deque<ScriptKey> keys_;
+    std::deque<uint8_t> windowKeys_;
     int64_t epochSec_ = 0;      // local time of nowMs_ = 0, as seconds of a civil calendar
     uint64_t nowMs_ = 0;
     std::mt19937 rng_{12345};
