@@ -112,13 +112,36 @@ enum class Lookup { None, Template, Band };
 struct FieldResult {
     bool nextField = false;       // Tab
     bool previousField = false;   // Shift-Tab (both set: a template was applied)
+    bool cancelled = false;       // Esc: the text is the one the field started with
+    bool templateWanted = false;  // Ctrl-S in a template field: the caller applies one
 };
 // Edits text in a bracketed field: "[" in column of window row (row + 1). A numeric field
-// comes back without trailing blanks, a text field padded to w.
+// comes back without trailing blanks, a text field padded to w. Ctrl-S ends the field:
+// with Lookup::Band the text becomes PickBand's answer (when BAND.TXT exists), with
+// Lookup::Template templateWanted is set for the entry editor, which owns the entry.
 FieldResult EditEntryField(Kav& k, int column, int row, int w, bool numeric,
                            std::string& text, Lookup lookup = Lookup::None);
 
 void EditEntry(Kav& k);           // E
+
+// The entry fields the editor works on, and where each stands in a layout.
+enum class EntryField { None, Date, Start, End, Frequency, StationId, Location, Comment,
+                        Mode, Bandwidth, Agc, Attenuator };
+struct EditorField {
+    EntryField field = EntryField::None;
+    int column = 0;               // the "[" column
+    int width = 0;
+    bool numeric = false;
+    Lookup lookup = Lookup::None;
+};
+// The field E edits in a layout (1..5) with the list cursor in column (1..80).
+EditorField EntryFieldAt(int layout, int column);
+// The text a field starts with, and the field set from the edited text.
+std::string EntryFieldText(const LogEntry& e, EntryField field);
+void StoreEntryField(LogEntry& e, EntryField field, const std::string& text);
+// A frequency field's text as a number: blanks around it, an optional "-", digits and
+// at most one ".". False for anything else (the frequency then stays as it was).
+bool ParseFrequencyText(const std::string& text, double& value);
 
 // Full-screen choice of one line; the accepted line (tabs expanded) or none on Esc.
 std::optional<std::string> PickLine(Kav& k, const std::vector<std::string>& lines);
