@@ -6,6 +6,7 @@
 #include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
+#include "screen/screen.h"
 #include "shell/config.h"
 #include "shell/keys.h"
 
@@ -19,7 +20,7 @@ const CommandRow kCommands[] = {
     {key::CtrlA, nullptr, Avail::Any},          // search again
     {key::CtrlC, nullptr, Avail::Any},          // mark tagged entries
     {key::CtrlD, nullptr, Avail::Any},          // delete marked entries
-    {key::Tab, nullptr, Avail::Any},            // next column
+    {key::Tab, NextColumn, Avail::Any},            // next column
     {key::CtrlJ, nullptr, Avail::Nrd535},       // receiver O setting
     {key::CtrlL, nullptr, Avail::Any},          // unmark line
     {key::Enter, nullptr, Avail::Any},          // mark line
@@ -30,13 +31,13 @@ const CommandRow kCommands[] = {
     {key::CtrlT, nullptr, Avail::Any},          // threshold / time delay
     {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
     {23, nullptr, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
-    {25, nullptr, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
+    {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
     {30, nullptr, Avail::Any},                  // Alt-A: AGC fast/slow
     {'!', nullptr, Avail::Any},                 // ECSS / AM switch
     {'%', nullptr, Avail::Any},                 // Alt-K: clear ID tags
     {'&', nullptr, Avail::Any},                 // Alt-L: last setting
-    {'*', nullptr, Avail::Any},                 // list to receiver frequency
-    {'8', nullptr, Avail::Any},
+    {'*', GoToReceiverFrequency, Avail::Any},                 // list to receiver frequency
+    {'8', GoToReceiverFrequency, Avail::Any},
     {'+', nullptr, Avail::Any},                 // step up
     {'=', nullptr, Avail::Any},
     {',', nullptr, Avail::Any},                 // previous mode
@@ -64,31 +65,31 @@ const CommandRow kCommands[] = {
     {'M', nullptr, Avail::Any},                 // mark range
     {'N', nullptr, Avail::Any},                 // undelete
     {'O', nullptr, Avail::Any},                 // overall settings
-    {'P', nullptr, Avail::Any},                 // next page
+    {'P', NextPage, Avail::Any},                 // next page
     {'R', nullptr, Avail::Any},                 // S-meter display
     {'S', nullptr, Avail::Any},                 // sort
     {'U', nullptr, Avail::Any},                 // unmark all
     {'V', nullptr, Avail::Any},                 // marked to memory channels
     {'W', nullptr, Avail::Any},                 // write carried entry
-    {'X', nullptr, Avail::Any},                 // marked view
-    {'Z', nullptr, Avail::Any},                 // alternate filter
+    {'X', ToggleMarkedView, Avail::Any},                 // marked view
+    {'Z', ExchangeFilters, Avail::Any},                 // alternate filter
     {'[', nullptr, Avail::Any},                 // previous bandwidth
     {'\\', nullptr, Avail::Nrd535},             // PBS
     {']', nullptr, Avail::Any},                 // next bandwidth
     {'|', nullptr, Avail::Nrd535},              // BWC
     {key::AltMinus, nullptr, Avail::Any},       // frequency -0.05 kHz
     {key::AltEquals, nullptr, Avail::Any},      // frequency +0.05 kHz
-    {key::Up, nullptr, Avail::Any},
-    {key::Down, nullptr, Avail::Any},
-    {key::Right, nullptr, Avail::Any},
-    {key::Left, nullptr, Avail::Any},
-    {key::PgUp, nullptr, Avail::Any},
-    {key::PgDn, nullptr, Avail::Any},
-    {key::Home, nullptr, Avail::Any},
-    {key::End, nullptr, Avail::Any},
-    {key::ShiftTab, nullptr, Avail::Any},
-    {key::CtrlPgUp, nullptr, Avail::Any},
-    {key::CtrlPgDn, nullptr, Avail::Any},
+    {key::Up, CursorUp, Avail::Any},
+    {key::Down, CursorDown, Avail::Any},
+    {key::Right, CursorRight, Avail::Any},
+    {key::Left, CursorLeft, Avail::Any},
+    {key::PgUp, PageUp, Avail::Any},
+    {key::PgDn, PageDown, Avail::Any},
+    {key::Home, FirstEntry, Avail::Any},
+    {key::End, LastEntry, Avail::Any},
+    {key::ShiftTab, PreviousColumn, Avail::Any},
+    {key::CtrlPgUp, TenPagesUp, Avail::Any},
+    {key::CtrlPgDn, TenPagesDown, Avail::Any},
     {key::AltD, nullptr, Avail::Any},           // decimal readout
     {key::Fn(1), nullptr, Avail::Any},          // modes RTTY .. FAX
     {key::Fn(2), nullptr, Avail::Any},
