@@ -133,7 +133,8 @@ void PaintSMeterIfChanged(Kav& k);
 int ReadSMeter(Kav& k, bool waitForReply);   // 0..255, lower is stronger
 int DemoSMeterReading(Kav& k);
 void PollReceiverIdle(Kav& k);
-// How long the main loop may sleep before the next idle step is due (ms, 0: now).
+// How long the main loop may sleep before the next idle step is due (ms, 0: now; 60000
+// when this receiver is not polled at all).
 int IdlePollDelay(Kav& k);
 void ReadReceiverSettings(Kav& k);          // NRD-535: V, U1, U6, U2 into the catalogue
 // (ThresholdDisplayValue, the threshold's shown value, is the status panel's: screen.h.)

@@ -43,6 +43,12 @@ struct ReadoutCounters {
     uint16_t bwc = 0, pbs = 0, noiseBlanker = 0;
 };
 
+// What the BWC, PBS, AT and NB fields show now (text and colour), so that a field is
+// written again only when what it shows changes.
+struct ReadoutCache {
+    std::string bwc, pbs, attenuator, noiseBlanker;
+};
+
 struct ReceiverLinkState {
     // The port. Only one receiver's port is open at a time; a switch reopens.
     std::unique_ptr<SerialPort> port;
@@ -70,6 +76,7 @@ struct ReceiverLinkState {
     // The readout.
     ReceiverState lastPainted;   // the values last painted on the status row
     ReadoutCounters counters;
+    ReadoutCache shownFields;
     int demoMemory = 130;        // the simulated S-meter's memory
 
     // The idle poll of an NRD-535: rotation step 0..7, and the pacing that keeps it from
@@ -77,8 +84,8 @@ struct ReceiverLinkState {
     // the line carries.
     int idleStep = 0;
     bool idleAwaitingReply = false;
-    uint64_t idleNextAt = 0;     // host milliseconds; no step before this
-    uint64_t idleEarliestNext = 0;    // the query and its reply on the wire, at the least
+    uint64_t idleNextAt = 0;     // host milliseconds: the awaited reply is given up then
+    uint64_t idleEarliestNext = 0;    // no step before this (the line's time, a pause)
     // Steps with a pause inside (demo step 1, step 6 of an older NRD-535) go on in
     // phases, so that the pause does not hold up the keyboard.
     int idlePhase = 0;
