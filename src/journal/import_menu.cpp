@@ -1,0 +1,29 @@
+// The journal's I command: the import menu and its three sources.
+#include "console/console.h"
+#include "journal/journal.h"
+#include "kav.h"
+
+namespace kav {
+
+void ImportMenu(Kav& k) {
+    for (;;) {
+        ShowPrompt(k, "Import: A(scii, O(ld TRS format, N(ew TRS format, Q(uit");
+        k.host.screen.FullWindow();
+        switch (UpperKey(ReadKeyCode(k.host))) {
+            case 'A':
+                ImportAsciiFile(k);
+                return;
+            case 'O':   // SWSKED.DBF, suggested log name "SWSKED"; then the menu again
+                break;
+            case 'N':   // SW_UPD.DBF, suggested log name "SW_UPD"; then the menu again
+                break;
+            case 'Q':
+            case 'S':
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace kav
