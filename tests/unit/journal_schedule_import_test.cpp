@@ -1,5 +1,7 @@
 // The whole schedule database import: the name dialog, the defaults, the entries stored
 // in the log, the limits, damaged files and the crunching of continued transmissions.
+#include <cstdio>
+
 #include "journal_schedule_fixture.h"
 
 namespace kav {
@@ -254,6 +256,41 @@ TEST_F(ScheduleImportTest, NewDatabaseWithTenthsOfKilohertz) {
     EXPECT_EQ(v[0].mode, 4);
     EXPECT_EQ(v[0].bw, 1);
     EXPECT_EQ(v[0].agc, 2);
+}
+
+// Leaving the journal stores the active log from memory and loads it again: what the
+// import left there must be the imported log, also when the database was missing.
+TEST_F(ScheduleImportTest, LeavingTheJournalKeepsBothLogsSound) {
+    Put("SWSKED.DBF", test::OldScheduleFile({Old("RA", "0000", "0030", {{1, "9580"}}),
+                                             Old("RA", "0030", "0100", {{1, "9580"}}),
+                                             Old("RA", "0000", "0030", {{1, "9590"}})}));
+    host->Type("FIRST\r");
+    host->Type("AIxS");
+    host->Key('Y');
+    ImportScheduleDatabase(*k, ScheduleFormat::Old);
+    ASSERT_EQ(k->db.cat.activeLog, 1);
+    SwitchLogs(*k);
+    EXPECT_EQ(k->db.cat.activeLog, 1);
+    EXPECT_EQ(k->db.activeCount, 3);
+    EXPECT_EQ(LiveCount(*k, 1), 2);
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(Live()[0].end, "0100");
+    std::string firstIndex = Bytes("REC01.DAT"), firstTimes = Bytes("TIME01.DAT");
+
+    std::remove(dir.File("SWSKED.DBF").c_str());
+    host->Key(key::Enter);
+    host->Type("xxxx");
+    host->Key(key::Space);
+    ImportScheduleDatabase(*k, ScheduleFormat::Old);
+    SwitchLogs(*k);
+    EXPECT_EQ(k->db.cat.activeLog, 2);
+    EXPECT_EQ(k->db.activeCount, 0);
+    EXPECT_EQ(LiveCount(*k, 2), 0);
+    EXPECT_EQ(RecordCount(*k, 1), 3);
+    EXPECT_EQ(LiveCount(*k, 1), 2);
+    EXPECT_EQ(Bytes("REC01.DAT"), firstIndex);
+    EXPECT_EQ(Bytes("TIME01.DAT"), firstTimes);
+    EXPECT_EQ(host->KeysLeft(), 0u);
 }
 
 // ---- Crunching ------------------------------------------------------------------------
