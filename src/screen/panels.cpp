@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
@@ -150,6 +151,9 @@ void PaintStatusPanel(Kav& k) {
     TopWindow(k);
     SetColour(k, 5, Layer::Bg);
     s.ClrScr();
+    ShowMenuLine(k);
+    TopWindow(k);
+    SetColour(k, 5, Layer::Bg);
     Frame(k);
     Labels(k);
     if (SMeterShown(k)) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/menus.h"
 #include "screen_list_fixture.h"
 
 namespace kav {
@@ -55,7 +56,10 @@ TEST_F(ScreenPanels, Nrd535PanelHasTitleLabelsAndBareScale) {
     EXPECT_EQ(k->rx.sMeter, 255);
     EXPECT_EQ(k->screen.sMeterShown, 255);
     EXPECT_EQ(k->link.lastPainted.sMeter, 255);
-    // The list header, I1, the readout's memory, and back in the list at the cursor.
+    // The menu line, the list header, I1, the readout's memory, and back in the list at
+    // the cursor.
+    EXPECT_EQ(Row(1), MenuLineText(535, false, 0));
+    EXPECT_TRUE(Colours(1, 1, 12, 5));
     EXPECT_EQ(Row(5).substr(0, 4), " Num");
     EXPECT_EQ(sent, std::vector<std::string>{"I1"});
     EXPECT_EQ(cleared, 1);
@@ -67,9 +71,11 @@ TEST_F(ScreenPanels, Nrd535PanelHasTitleLabelsAndBareScale) {
 TEST_F(ScreenPanels, Nrd525PanelHasChannelAndNoSMeter) {
     k->link.currentType = 525;
     k->rx.sMeter = 40;
+    k->screen.menuIndex = 2;
     PaintStatusPanel(*k);
     std::string top = Row(2);
     EXPECT_EQ(top.substr(32, 14), "NRD-525 Status");
+    EXPECT_EQ(Row(1), MenuLineText(525, false, 2));
     EXPECT_EQ(top[46], H);
     std::string mid = Row(3);
     EXPECT_EQ(mid.substr(26, 4), "AGC:");
