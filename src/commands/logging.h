@@ -14,8 +14,22 @@ constexpr std::string_view kLogFullText = "Log is full (7000 entries)";
 // Finds a record for a new entry and places it at list position p (1 when p < 1): the
 // first deleted record of the index is reused, else a record is appended (the record
 // count grows and the catalogue is written). The records from p on move down one; the
-// record's deleted flag and mark are cleared. Returns the record number, or 0 when the
-// log already holds 7000 records and none is deleted (nothing changed).
-int PlaceNewRecord(Kav& k, int p);
+// record's deleted flag and mark are cleared. Gives record 0 when the log already holds
+// 7000 records and none is deleted (nothing changed).
+struct NewPlace {
+    int record = 0;
+    int position = 0;
+};
+NewPlace PlaceNewRecord(Kav& k, int p);
+// Whether one more entry fits: fewer than 7000 records, or a deleted one to reuse.
+bool LogHasRoom(Kav& k);
+
+// Logs the receiver's current setting as a new entry at the cursor line; with the
+// editor flag the entry editor opens on it. Returns the record used, 0 when nothing was
+// logged (no active log, or the log is full: then the listener is told so).
+int LogNewEntry(Kav& k, bool openEditor);
+void LogCommand(Kav& k);          // L
+// Inserts a copy of the entry carried from the other log at the cursor line.
+void WriteCarriedEntry(Kav& k);   // W
 
 }  // namespace kav

@@ -7,16 +7,16 @@
 
 namespace kav {
 
-int PlaceNewRecord(Kav& k, int p) {
+NewPlace PlaceNewRecord(Kav& k, int p) {
     LogdbState& db = k.db;
     const int log = db.cat.activeLog;
-    if (log < 1 || log > kMaxLogs || !db.loaded) return 0;
+    if (log < 1 || log > kMaxLogs || !db.loaded) return {};
     int n = std::clamp(db.activeCount, 0, kMaxRecords);
     int i = 1;
     while (i < n && !IsDeleted(k, RecordAt(k, i))) ++i;
     if (n == 0 || !IsDeleted(k, RecordAt(k, i))) {
         // The index has 7000 slots: a full log takes no more.
-        if (n >= kMaxRecords) return 0;
+        if (n >= kMaxRecords) return {};
         ++n;
         i = n;
         db.activeCount = n;
@@ -30,7 +30,15 @@ int PlaceNewRecord(Kav& k, int p) {
     SetRecordAt(k, p, r);
     SetDeleted(k, r, false);
     SetMarked(k, r, false);
-    return r;
+    return {r, p};
+}
+
+bool LogHasRoom(Kav& k) {
+    const int n = std::clamp(k.db.activeCount, 0, kMaxRecords);
+    if (n < kMaxRecords) return true;
+    for (int p = 1; p <= n; ++p)
+        if (IsDeleted(k, RecordAt(k, p))) return true;
+    return false;
 }
 
 }  // namespace kav

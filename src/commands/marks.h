@@ -36,4 +36,20 @@ ConfirmedTimes ConfirmTimes(int now, int start, int end);
 void ClearAllIdTags(Kav& k);     // positions 1..n, deleted records included
 void MarkTaggedRecords(Kav& k);  // marks every record whose ID tag is set
 
+// ---- Commands of the main loop ----------------------------------------------------
+void MarkLine(Kav& k);           // Enter
+void UnmarkLine(Kav& k);         // Ctrl-L
+// The first press opens a range at the entry under the cursor, the second marks (or
+// unmarks) everything between the two, both ends included, and closes it.
+void MarkRange(Kav& k);          // M
+void UnmarkRange(Kav& k);        // Ctrl-R
+void UnmarkAll(Kav& k);          // U
+void DeleteEntry(Kav& k);        // D
+void DeleteMarked(Kav& k);       // Ctrl-D
+void UndeleteEntry(Kav& k);      // N
+void ConfirmEntry(Kav& k);       // C
+void ToggleIdTag(Kav& k);        // Alt-I, Ctrl-W, Ctrl-P, Alt-Q
+void ClearIdTags(Kav& k);        // Alt-K, %
+void MarkTagged(Kav& k);         // Ctrl-C
+
 }  // namespace kav

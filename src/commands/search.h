@@ -35,4 +35,15 @@ void MarkMatchingRecords(Kav& k, const std::function<void()>& progress = {});
 // Empties the search state: class N, no conditions (program start).
 void ClearSearch(Kav& k);
 
+// Ctrl-S (again false: the dialog, then the search) and Ctrl-A (again true: the stored
+// class and conditions).
+void SearchLog(Kav& k, bool again);
+void SearchCommand(Kav& k);   // Ctrl-S
+void SearchAgain(Kav& k);     // Ctrl-A
+// The next visible entry below the cursor that matches goes to the top of the list with
+// the cursor on it; without a match the list starts at the last position reached.
+void FindNext(Kav& k);
+// Marks every matching live entry, whatever the display filters show.
+void MarkAllMatches(Kav& k);
+
 }  // namespace kav

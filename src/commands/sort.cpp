@@ -3,7 +3,7 @@
 #include "commands/sort.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -15,21 +15,20 @@ namespace kav {
 
 SortKey SortKey::Of(std::string_view text) {
     SortKey k;
-    k.len = static_cast<uint8_t>(std::min<size_t>(text.size(), k.c.size()));
-    std::memcpy(k.c.data(), text.data(), k.len);
+    k.len = static_cast<uint8_t>(std::min<size_t>(text.size(), 8));
+    for (int i = 0; i < 8; ++i) {
+        k.packed <<= 8;
+        if (i < k.len) k.packed |= static_cast<uint8_t>(text[static_cast<size_t>(i)]);
+    }
     return k;
 }
 
 SortKey SortKey::Deleted() { return Of(std::string_view("\xFF", 1)); }
 
-bool operator<(const SortKey& a, const SortKey& b) {
-    int n = std::min(a.len, b.len);
-    int c = std::memcmp(a.c.data(), b.c.data(), static_cast<size_t>(n));   // unsigned bytes
-    return c != 0 ? c < 0 : a.len < b.len;
-}
-
-bool operator==(const SortKey& a, const SortKey& b) {
-    return a.len == b.len && std::memcmp(a.c.data(), b.c.data(), a.len) == 0;
+std::string SortKey::Text() const {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += static_cast<char>((packed >> (56 - 8 * i)) & 0xFF);
+    return s;
 }
 
 bool IsSortField(char letter) { return letter != 0 && std::strchr("DTFILCM", letter) != nullptr; }
@@ -43,9 +42,13 @@ std::string TimeKeyText(int start) {
 }
 
 std::string FrequencyKeyText(double khz) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%8.1f", khz);
-    return buf;
+    // "%8.1f", without the cost of printf: a full log makes 7000 of these per sort.
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, khz, std::chars_format::fixed, 1);
+    if (ec != std::errc{}) return "";
+    std::string s(buf, end);
+    if (s.size() < 8) s.insert(0, 8 - s.size(), ' ');
+    return s;
 }
 
 std::string ModeKeyText(int mode) {

@@ -16,16 +16,21 @@ namespace kav {
 struct Kav;
 
 // A key of at most 8 bytes, compared byte by byte by code; a key that is a prefix of
-// another is the smaller. No case folding, no numbers.
+// another is the smaller. No case folding, no numbers. The bytes are kept packed
+// big-endian in one word, so that one comparison of (word, length) is the byte order.
 struct SortKey {
+    uint64_t packed = 0;
     uint8_t len = 0;
-    std::array<char, 8> c{};
 
     static SortKey Of(std::string_view text);
     static SortKey Deleted();              // the one character 255: after every live key
-    std::string Text() const { return std::string(c.data(), len); }
-    friend bool operator<(const SortKey& a, const SortKey& b);
-    friend bool operator==(const SortKey& a, const SortKey& b);
+    std::string Text() const;
+    friend bool operator<(const SortKey& a, const SortKey& b) {
+        return a.packed != b.packed ? a.packed < b.packed : a.len < b.len;
+    }
+    friend bool operator==(const SortKey& a, const SortKey& b) {
+        return a.packed == b.packed && a.len == b.len;
+    }
     friend bool operator<=(const SortKey& a, const SortKey& b) { return !(b < a); }
     friend bool operator>(const SortKey& a, const SortKey& b) { return b < a; }
     friend bool operator>=(const SortKey& a, const SortKey& b) { return !(a < b); }
@@ -57,5 +62,18 @@ void QuickSortKeys(SortKeys& keys, LogIndex& index, int first, int count,
 // primary keys. onPhase is told 1 before the primary and 2 before the secondary pass.
 void SortActiveIndex(Kav& k, char primary, char secondary, const std::function<void(int)>& onPhase,
                      const std::function<void()>& progress);
+
+// The S command (automatic false) and the sort after a schedule import (automatic true:
+// frequency, then start time, without asking). Rewrites and saves the index of the
+// active log; the cursor goes to the first row of the list.
+void SortLog(Kav& k, bool automatic);
+void SortCommand(Kav& k);   // S
+
+struct SortChoice {
+    char primary = 'F';
+    char secondary = 'T';
+    bool go = true;
+};
+SortChoice ChooseSortKeys(Kav& k, bool automatic);
 
 }  // namespace kav

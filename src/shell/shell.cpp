@@ -3,6 +3,11 @@
 #include <array>
 #include <new>
 
+#include "commands/channels.h"
+#include "commands/logging.h"
+#include "commands/marks.h"
+#include "commands/search.h"
+#include "commands/sort.h"
 #include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
@@ -18,23 +23,23 @@ namespace {
 // that this build does not have yet: the key is taken and nothing happens.
 const CommandRow kCommands[] = {
     {key::CtrlA, nullptr, Avail::Any},          // search again
-    {key::CtrlC, nullptr, Avail::Any},          // mark tagged entries
-    {key::CtrlD, nullptr, Avail::Any},          // delete marked entries
+    {key::CtrlC, MarkTagged, Avail::Any},          // mark tagged entries
+    {key::CtrlD, DeleteMarked, Avail::Any},          // delete marked entries
     {key::Tab, NextColumn, Avail::Any},            // next column
     {key::CtrlJ, nullptr, Avail::Nrd535},       // receiver O setting
-    {key::CtrlL, nullptr, Avail::Any},          // unmark line
-    {key::Enter, nullptr, Avail::Any},          // mark line
+    {key::CtrlL, UnmarkLine, Avail::Any},          // unmark line
+    {key::Enter, MarkLine, Avail::Any},          // mark line
     {key::CtrlN, nullptr, Avail::Nrd535},       // receiver T setting
-    {key::CtrlP, nullptr, Avail::Any},          // toggle ID tag
-    {key::CtrlR, nullptr, Avail::Any},          // unmark range
+    {key::CtrlP, ToggleIdTag, Avail::Any},          // toggle ID tag
+    {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, nullptr, Avail::Any},          // search
     {key::CtrlT, nullptr, Avail::Any},          // threshold / time delay
     {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
-    {23, nullptr, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
+    {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
     {30, nullptr, Avail::Any},                  // Alt-A: AGC fast/slow
     {'!', nullptr, Avail::Any},                 // ECSS / AM switch
-    {'%', nullptr, Avail::Any},                 // Alt-K: clear ID tags
+    {'%', ClearIdTags, Avail::Any},                 // Alt-K: clear ID tags
     {'&', nullptr, Avail::Any},                 // Alt-L: last setting
     {'*', GoToReceiverFrequency, Avail::Any},                 // list to receiver frequency
     {'8', GoToReceiverFrequency, Avail::Any},
@@ -53,7 +58,7 @@ const CommandRow kCommands[] = {
     {'@', nullptr, Avail::Any},                 // nothing at all
     {'A', nullptr, Avail::Any},                 // switch logs
     {'C', nullptr, Avail::Any},                 // confirm
-    {'D', nullptr, Avail::Any},                 // delete
+    {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', nullptr, Avail::Any},                 // edit
     {'F', nullptr, Avail::Any},                 // enter frequency
     {'G', nullptr, Avail::Nrd535},              // graphics
@@ -62,13 +67,13 @@ const CommandRow kCommands[] = {
     {'J', nullptr, Avail::Any},                 // journal
     {'K', nullptr, Avail::Kiwa525},             // KIWA ECSS
     {'L', nullptr, Avail::Any},                 // log receiver setting
-    {'M', nullptr, Avail::Any},                 // mark range
-    {'N', nullptr, Avail::Any},                 // undelete
+    {'M', MarkRange, Avail::Any},                 // mark range
+    {'N', UndeleteEntry, Avail::Any},                 // undelete
     {'O', nullptr, Avail::Any},                 // overall settings
     {'P', NextPage, Avail::Any},                 // next page
     {'R', nullptr, Avail::Any},                 // S-meter display
-    {'S', nullptr, Avail::Any},                 // sort
-    {'U', nullptr, Avail::Any},                 // unmark all
+    {'S', SortCommand, Avail::Any},                 // sort
+    {'U', UnmarkAll, Avail::Any},                 // unmark all
     {'V', nullptr, Avail::Any},                 // marked to memory channels
     {'W', nullptr, Avail::Any},                 // write carried entry
     {'X', ToggleMarkedView, Avail::Any},                 // marked view

@@ -3,7 +3,9 @@
 #pragma once
 #include <vector>
 
+#include "console/console.h"
 #include "logdb_fixture.h"
+#include "screen/screen.h"
 
 namespace kav {
 
@@ -28,6 +30,26 @@ protected:
             if (IsMarked(*k, r)) v.push_back(r);
         return v;
     }
+    // The list painted with the cursor on the given row of the list window.
+    void ShowList(int row = 1) {
+        SetUpScreen(*k);
+        k->console.savedCol = 1;
+        k->console.savedRow = row;
+        ListWindow(*k);
+        PaintList(*k, true, true);
+    }
+    void CursorTo(int row) {
+        k->console.savedRow = row;
+        ListWindow(*k);
+    }
+    // Runs a command with the given keys typed for it; all of them must be used.
+    template <class F>
+    void Run(F command, const std::string& keys = "") {
+        host->Type(keys);
+        command(*k);
+        EXPECT_EQ(host->KeysLeft(), 0u);
+    }
+    std::string Row(int screenRow) const { return host->screen.RowText(screenRow); }
     static LogEntry Station(const std::string& id, double f, const std::string& start = "0000",
                             const std::string& end = "2359") {
         LogEntry e = Entry(start, end, f, id);

@@ -9,7 +9,7 @@ class PlaceTest : public CommandsTest {};
 
 TEST_F(PlaceTest, EmptyLogGetsRecordOneAtPositionOne) {
     OpenLog({});
-    EXPECT_EQ(PlaceNewRecord(*k, 0), 1);
+    EXPECT_EQ(PlaceNewRecord(*k, 0).record, 1);
     EXPECT_EQ(Order(), (std::vector<int>{1}));
     EXPECT_FALSE(IsDeleted(*k, 1));
     EXPECT_EQ(k->db.cat.logs[0].count, 1);
@@ -20,7 +20,7 @@ TEST_F(PlaceTest, EmptyLogGetsRecordOneAtPositionOne) {
 
 TEST_F(PlaceTest, AppendedRecordTakesTheCursorLine) {
     OpenLog(Numbered(4));
-    EXPECT_EQ(PlaceNewRecord(*k, 3), 5);
+    EXPECT_EQ(PlaceNewRecord(*k, 3).record, 5);
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 5, 3, 4}));
 }
 
@@ -30,7 +30,7 @@ TEST_F(PlaceTest, FirstDeletedRecordIsReusedAndLosesItsMark) {
     DeleteAtPosition(*k, 2);
     DeleteAtPosition(*k, 1);
     ASSERT_EQ(Order(), (std::vector<int>{3, 4, 5, 2, 1}));
-    EXPECT_EQ(PlaceNewRecord(*k, 1), 2);   // the deleted record nearest to position 1
+    EXPECT_EQ(PlaceNewRecord(*k, 1).record, 2);   // the deleted record nearest to position 1
     EXPECT_EQ(Order(), (std::vector<int>{2, 3, 4, 5, 1}));
     EXPECT_EQ(k->db.activeCount, 5);
     EXPECT_FALSE(IsDeleted(*k, 2));
@@ -48,12 +48,12 @@ TEST_F(PlaceTest, FullLogRefusesAndChangesNothing) {
     k->db.cat.logs[0].count = kMaxRecords;
     SetLiveCount(*k, 1, kMaxRecords);
     std::vector<int> before = Order();
-    EXPECT_EQ(PlaceNewRecord(*k, 1), 0);
+    EXPECT_EQ(PlaceNewRecord(*k, 1).record, 0);
     EXPECT_EQ(Order(), before);
     EXPECT_EQ(k->db.activeCount, kMaxRecords);
     // With one record deleted there is room again.
     DeleteAtPosition(*k, 10);
-    EXPECT_EQ(PlaceNewRecord(*k, 1), 10);
+    EXPECT_EQ(PlaceNewRecord(*k, 1).record, 10);
 }
 
 }  // namespace

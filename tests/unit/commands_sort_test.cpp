@@ -153,3 +153,43 @@ TEST_F(SortTest, RandomLogsStayPermutationsInKeyOrder) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+class SortCommandTest : public CommandsTest {};
+
+TEST_F(SortCommandTest, ChosenFieldsSortAndTheCursorGoesToTheFirstRow) {
+    OpenLog({Station("B", 9580.0, "0930"), Station("A", 600.0), Station("C", 9580.0, "0005")});
+    ShowList(3);
+    // Keys that are no field are ignored; lower case is taken.
+    Run(SortCommand, "xf9t");
+    EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(k->console.savedRow, 1);
+    EXPECT_NE(Row(6).find("A"), std::string::npos);
+    EXPECT_NE(Row(1).find("KAV5.9"), std::string::npos);
+    // The new order is on disk.
+    std::string rec = Bytes("REC01.DAT");
+    ASSERT_EQ(rec.size(), 9u);
+    EXPECT_EQ(rec[0], 2);
+    EXPECT_EQ(rec[3], 3);
+    EXPECT_EQ(rec[6], 1);
+}
+
+TEST_F(SortCommandTest, QuitAtEitherPromptSortsNothingButStillWritesTheIndex) {
+    OpenLog({Station("B", 2.0), Station("A", 1.0)});
+    ShowList(2);
+    Erase("REC01.DAT");
+    Run(SortCommand, "q");
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(k->console.savedRow, 1);
+    EXPECT_TRUE(Exists("REC01.DAT"));
+    Run(SortCommand, "FQ");
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
+    // The automatic sort asks nothing.
+    Run([](Kav& kk) { SortLog(kk, true); });
+    EXPECT_EQ(Order(), (std::vector<int>{2, 1}));
+}
+
+}  // namespace
+}  // namespace kav
