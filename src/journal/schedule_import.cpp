@@ -214,8 +214,8 @@ int ChooseScheduleLog(Kav& k, const ScheduleLayout& layout) {
     return log;
 }
 
-// The log becomes the active log, empty in memory, so that leaving the journal stores
-// this log's state and not that of the log active before.
+// The log becomes the active log, empty in memory: nothing of the log active before may
+// be stored under this log's number.
 void BecomeActiveEmpty(Kav& k, int logNumber) {
     LogdbState& db = k.db;
     CloseLogData(k);
@@ -423,7 +423,7 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     db.activeCount = cat.count;
     cat.position = 1;
     db.listTop = 1;
-    k.console.savedRow = 1;
+    k.journal.listRow = 1;   // the journal shows the log from its first line when it closes
     SaveLogIndex(k, logNumber);
     SaveCatalogue(k);
     SetLiveCount(k, logNumber, cat.count);
@@ -547,6 +547,8 @@ void ImportScheduleDatabase(Kav& k, ScheduleFormat format) {
         SaveLogIndex(k, log);
     }
     CloseLogData(k);
+    // Everything is on disk; leaving the journal opens the log afresh.
+    k.db.loaded = false;
 }
 
 }  // namespace kav
