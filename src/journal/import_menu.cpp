@@ -1,6 +1,7 @@
 // The journal's I command: the import menu and its three sources.
 #include "console/console.h"
 #include "journal/journal.h"
+#include "journal/schedule_import.h"
 #include "kav.h"
 
 namespace kav {
@@ -14,8 +15,10 @@ void ImportMenu(Kav& k) {
                 ImportAsciiFile(k);
                 return;
             case 'O':   // SWSKED.DBF, suggested log name "SWSKED"; then the menu again
+                ImportScheduleDatabase(k, ScheduleFormat::Old);
                 break;
             case 'N':   // SW_UPD.DBF, suggested log name "SW_UPD"; then the menu again
+                ImportScheduleDatabase(k, ScheduleFormat::New);
                 break;
             case 'Q':
             case 'S':
