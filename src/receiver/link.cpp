@@ -7,6 +7,7 @@
 #include "kav.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
+#include "screen/screen.h"
 #include "shell/keys.h"
 
 namespace kav {
@@ -151,10 +152,13 @@ void ProbeNarrowFilter(Kav& k) {
         k.link.narrowFilterPresent = true;
         return;
     }
+    // The probe shows what the receiver answers, on a freshly painted screen.
+    RepaintScreen(k);
     RemoteOn(k);
     uint8_t b = 'X';
     bool came = ReadFirstByte(k, b);
     k.host.Delay(300);
+    PaintList(k, true, true);
     if (came) ParseReceiverReport(k, b, true);
     const uint8_t remembered = k.rx.bandwidth;
     SetBandwidth(k, 0);

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "kav.h"
 #include "receiver/receiver.h"
+#include "screen/screen.h"
 
 namespace kav {
 
@@ -92,9 +93,10 @@ std::string FrequencyText(double khz, bool threeDecimals) {
     return s;
 }
 
+// With Automatic Frequency Tracking the list follows a frequency it has not shown yet.
 void FollowFrequency(Kav& k) {
     if (!k.db.settings.autoTracking) return;
-    // TrackFrequency(k, k.link.lastPainted.frequency) joins here once the list has it.
+    TrackFrequency(k, k.link.lastPainted.frequency);
 }
 
 // A reply to the idle poll has come (or another command took it): the next query may
@@ -330,8 +332,7 @@ void PaintSMeterIfChanged(Kav& k) {
     if (k.link.traits->sMeter && k.db.settings.sMeterDisplayOn &&
         k.rx.sMeter != k.link.lastPainted.sMeter) {
         TopWindow(k);
-        // The bar itself belongs to the status panel; it joins here once the panel has it.
-        k.link.lastPainted.sMeter = k.rx.sMeter;
+        PaintSMeter(k);   // remembers the reading it shows
     }
     ListWindow(k);
 }
@@ -504,7 +505,8 @@ void ClearReadoutCache(Kav& k) {
     last.channel = 255;
     last.frequency = 0;
     last.mode = last.bandwidth = last.agc = last.attenuator = last.noiseBlanker = 255;
-    last.bwc = last.pbs = last.sMeter = -32768;
+    last.bwc = last.pbs = -32768;
+    // The S-meter bar keeps its own memory (the status panel resets it when it redraws).
     k.link.shownFields = ReadoutCache{};
 }
 

@@ -11,6 +11,7 @@
 #include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
+#include "receiver/receiver.h"
 #include "screen/screen.h"
 #include "shell/config.h"
 #include "shell/keys.h"
@@ -26,10 +27,10 @@ const CommandRow kCommands[] = {
     {key::CtrlC, MarkTagged, Avail::Any},          // mark tagged entries
     {key::CtrlD, DeleteMarked, Avail::Any},          // delete marked entries
     {key::Tab, NextColumn, Avail::Any},            // next column
-    {key::CtrlJ, nullptr, Avail::Nrd535},       // receiver O setting
+    {key::CtrlJ, JackKey, Avail::Nrd535},       // receiver O setting
     {key::CtrlL, UnmarkLine, Avail::Any},          // unmark line
     {key::Enter, MarkLine, Avail::Any},          // mark line
-    {key::CtrlN, nullptr, Avail::Nrd535},       // receiver T setting
+    {key::CtrlN, NapKey, Avail::Nrd535},       // receiver T setting
     {key::CtrlP, ToggleIdTag, Avail::Any},          // toggle ID tag
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, nullptr, Avail::Any},          // search
@@ -37,53 +38,53 @@ const CommandRow kCommands[] = {
     {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
-    {30, nullptr, Avail::Any},                  // Alt-A: AGC fast/slow
-    {'!', nullptr, Avail::Any},                 // ECSS / AM switch
+    {30, ToggleAgc, Avail::Any},                  // Alt-A: AGC fast/slow
+    {'!', ToggleEcss, Avail::Any},                 // ECSS / AM switch
     {'%', ClearIdTags, Avail::Any},                 // Alt-K: clear ID tags
-    {'&', nullptr, Avail::Any},                 // Alt-L: last setting
+    {'&', ReturnToLastSetting, Avail::Any},                 // Alt-L: last setting
     {'*', GoToReceiverFrequency, Avail::Any},                 // list to receiver frequency
     {'8', GoToReceiverFrequency, Avail::Any},
     {'+', nullptr, Avail::Any},                 // step up
     {'=', nullptr, Avail::Any},
-    {',', nullptr, Avail::Any},                 // previous mode
-    {'<', nullptr, Avail::Any},
+    {',', PreviousMode, Avail::Any},                 // previous mode
+    {'<', PreviousMode, Avail::Any},
     {'-', nullptr, Avail::Any},                 // step down (also Alt-X)
-    {'.', nullptr, Avail::Any},                 // next mode
-    {'>', nullptr, Avail::Any},
+    {'.', NextMode, Avail::Any},                 // next mode
+    {'>', NextMode, Avail::Any},
     {'/', NextMenu, Avail::Any},                // next menu line
-    {'0', nullptr, Avail::Any},                 // Alt-B: switch radios
-    {'2', nullptr, Avail::Any},                 // Alt-M: copy setting to the other radio
-    {'5', nullptr, Avail::Any},                 // tune to the entry
-    {'T', nullptr, Avail::Any},
+    {'0', SwitchRadiosKey, Avail::Any},                 // Alt-B: switch radios
+    {'2', CopySettingsKey, Avail::Any},                 // Alt-M: copy setting to the other radio
+    {'5', TuneToCursorEntry, Avail::Any},                 // tune to the entry
+    {'T', TuneToCursorEntry, Avail::Any},
     {'@', nullptr, Avail::Any},                 // nothing at all
     {'A', nullptr, Avail::Any},                 // switch logs
     {'C', nullptr, Avail::Any},                 // confirm
     {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', nullptr, Avail::Any},                 // edit
-    {'F', nullptr, Avail::Any},                 // enter frequency
+    {'F', EnterFrequency, Avail::Any},                 // enter frequency
     {'G', nullptr, Avail::Nrd535},              // graphics
     {'H', nullptr, Avail::Any},                 // help
     {'I', nullptr, Avail::Any},                 // +/- mode
     {'J', nullptr, Avail::Any},                 // journal
-    {'K', nullptr, Avail::Kiwa525},             // KIWA ECSS
+    {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS
     {'L', nullptr, Avail::Any},                 // log receiver setting
     {'M', MarkRange, Avail::Any},                 // mark range
     {'N', UndeleteEntry, Avail::Any},                 // undelete
     {'O', nullptr, Avail::Any},                 // overall settings
     {'P', NextPage, Avail::Any},                 // next page
-    {'R', nullptr, Avail::Any},                 // S-meter display
+    {'R', ToggleSMeterDisplay, Avail::Any},                 // S-meter display
     {'S', SortCommand, Avail::Any},                 // sort
     {'U', UnmarkAll, Avail::Any},                 // unmark all
     {'V', nullptr, Avail::Any},                 // marked to memory channels
     {'W', nullptr, Avail::Any},                 // write carried entry
     {'X', ToggleMarkedView, Avail::Any},                 // marked view
     {'Z', ExchangeFilters, Avail::Any},                 // alternate filter
-    {'[', nullptr, Avail::Any},                 // previous bandwidth
-    {'\\', nullptr, Avail::Nrd535},             // PBS
-    {']', nullptr, Avail::Any},                 // next bandwidth
-    {'|', nullptr, Avail::Nrd535},              // BWC
-    {key::AltMinus, nullptr, Avail::Any},       // frequency -0.05 kHz
-    {key::AltEquals, nullptr, Avail::Any},      // frequency +0.05 kHz
+    {'[', PreviousBandwidth, Avail::Any},                 // previous bandwidth
+    {'\\', AdjustPbs, Avail::Nrd535},             // PBS
+    {']', NextBandwidth, Avail::Any},                 // next bandwidth
+    {'|', AdjustBwc, Avail::Nrd535},              // BWC
+    {key::AltMinus, FineTuneDown, Avail::Any},       // frequency -0.05 kHz
+    {key::AltEquals, FineTuneUp, Avail::Any},      // frequency +0.05 kHz
     {key::Up, CursorUp, Avail::Any},
     {key::Down, CursorDown, Avail::Any},
     {key::Right, CursorRight, Avail::Any},
@@ -95,20 +96,20 @@ const CommandRow kCommands[] = {
     {key::ShiftTab, PreviousColumn, Avail::Any},
     {key::CtrlPgUp, TenPagesUp, Avail::Any},
     {key::CtrlPgDn, TenPagesDown, Avail::Any},
-    {key::AltD, nullptr, Avail::Any},           // decimal readout
-    {key::Fn(1), nullptr, Avail::Any},          // modes RTTY .. FAX
-    {key::Fn(2), nullptr, Avail::Any},
-    {key::Fn(3), nullptr, Avail::Any},
-    {key::Fn(4), nullptr, Avail::Any},
-    {key::Fn(5), nullptr, Avail::Any},
-    {key::Fn(6), nullptr, Avail::Any},
-    {key::Fn(7), nullptr, Avail::Any},
-    {key::Fn(8), nullptr, Avail::Nrd535},       // ECSSu
-    {key::Fn(9), nullptr, Avail::Nrd535},       // ECSSl
-    {key::CtrlFn(1), nullptr, Avail::Any},      // bandwidths NARR .. AUX
-    {key::CtrlFn(2), nullptr, Avail::Any},
-    {key::CtrlFn(3), nullptr, Avail::Any},
-    {key::CtrlFn(4), nullptr, Avail::Any},
+    {key::AltD, ToggleDecimalDisplay, Avail::Any},           // decimal readout
+    {key::Fn(1), SetModeKey<0>, Avail::Any},          // modes RTTY .. FAX
+    {key::Fn(2), SetModeKey<1>, Avail::Any},
+    {key::Fn(3), SetModeKey<2>, Avail::Any},
+    {key::Fn(4), SetModeKey<3>, Avail::Any},
+    {key::Fn(5), SetModeKey<4>, Avail::Any},
+    {key::Fn(6), SetModeKey<5>, Avail::Any},
+    {key::Fn(7), SetModeKey<6>, Avail::Any},
+    {key::Fn(8), SetModeKey<7>, Avail::Nrd535},       // ECSSu
+    {key::Fn(9), SetModeKey<8>, Avail::Nrd535},       // ECSSl
+    {key::CtrlFn(1), SetBandwidthKey<0>, Avail::Any},      // bandwidths NARR .. AUX
+    {key::CtrlFn(2), SetBandwidthKey<1>, Avail::Any},
+    {key::CtrlFn(3), SetBandwidthKey<2>, Avail::Any},
+    {key::CtrlFn(4), SetBandwidthKey<3>, Avail::Any},
 };
 
 const std::array<const CommandRow*, 256> kByCode = [] {
