@@ -78,6 +78,10 @@ public:
     Framebuffer framebuffer;
     virtual GfxWindow& Graphics();
 
+    // The program has been asked to end (SIGTERM, SIGHUP, SIGINT): the main loop shuts
+    // down as Q does, so nothing the listener logged is lost.
+    virtual bool StopRequested() { return false; }
+
 private:
     SerialPort* watched_ = nullptr;
     std::unique_ptr<GfxWindow> headless_;

@@ -104,6 +104,8 @@ public:
 
     uint64_t Millis() override { return MonotonicMs(); }
 
+    bool StopRequested() override { return TerminationRequested(); }
+
     void Delay(int ms) override {
         Present();
         if (ms <= 0) return;

@@ -43,6 +43,9 @@ public:
     GfxWindow& Graphics() override { return window; }
     HeadlessWindow window;
 
+    bool StopRequested() override { return stopRequested; }
+    bool stopRequested = false;   // a test sets it to play SIGTERM
+
     void SetTime(DateTime t);   // moves the virtual clock to local time t
     void Advance(uint64_t ms) { nowMs_ += ms; }
 

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -10,6 +11,9 @@
 #include "commands/sort.h"
 #include "commands/menus.h"
 #include "console/console.h"
+#include "logdb/logdb.h"
+#include "receiver/receiver.h"
+#include "screen/screen.h"
 #include "kav.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
@@ -167,9 +171,13 @@ void ClosingText(Kav& k) {
 const CommandRow* FindCommand(uint8_t code) { return kByCode[code]; }
 
 void DispatchKey(Kav& k, uint8_t code) {
+    if (code == '@') return;   // not even the report toggle
     const CommandRow* row = FindCommand(code);
     if (!row) {
-        return;   // unassigned: the receiver's report toggle goes here once the link exists
+        // Any key without a command (Q among them) makes the receiver send its status
+        // again: a cheap way for the listener to refresh the readout.
+        SendReportToggle(k);
+        return;
     }
     if (!Available(k, row->avail)) return;
     if (row->run) row->run(k);
@@ -183,51 +191,130 @@ bool MemoryAvailable(long n) {
     return true;
 }
 
-bool StartUp(Kav& k) {
-    ChooseColours(k);
+namespace {
+
+bool Nrd535(const Kav& k) { return k.config.type == 535; }
+
+// The receiver and the files the link needs, up to the memory check.
+bool StartReceiverLayer(Kav& k) {
+    k.link.versionLetter = '?';
+    k.db.settings.sMeterDisplayOn = false;
     k.console.savedCol = 1;
     k.console.savedRow = 1;
+    LoadReceiverState(k);
     LoadConfig(k, true);
+    if (!OpenLink(k)) return false;
     k.shell.rememberedSecond = -1;
     k.shell.shownTime.clear();
+    DrainAndGreet(k);
     if (!MemoryAvailable(98000)) {
         auto& s = k.host.screen;
         s.FullWindow();
         s.ClrScr();
         s.Write("Insufficient memory to continue - <Hit any key to halt>");
         ReadKeyCode(k.host);
+        ClosePort(k);
         k.shell.fatalMessage = "Insufficient memory to continue";
         k.shell.exitCode = 1;
         return false;
     }
-    k.host.screen.FullWindow();
-    k.host.screen.TextBackground(0);
-    k.host.screen.TextColor(7);
-    k.host.screen.ClrScr();
+    if (Nrd535(k)) {
+        ProbeVersion(k);
+        NoteXSetting(k);
+    }
+    return !LinkFailed(k);
+}
+
+// The log database and the log screen.
+void StartCommandLayer(Kav& k) {
+    LoadCatalogue(k);
+    LoadLiveCounts(k);
+    UnpackSettings(k);
+    SetUpScreen(k);
+    ConnectReceiverHooks(k);
+    ActivateLog(k, k.db.cat.activeLog);
+    if (!Nrd535(k)) ProbeNarrowFilter(k);
+    RepaintScreen(k);
+    InitKiwaMode(k);
+    ResetBwcPbs(k);
+    ClearReadoutCache(k);
+    if (k.db.settings.autoTracking) {
+        k.db.listTop = 1;
+        k.link.lastPainted.frequency = 0;
+    }
+    PaintList(k, true, true);
+    uint8_t b = 0;
+    if (k.link.openPort != 0 && ReadByte(k, b)) ParseReceiverReport(k, b, true);
+    RememberLastSetting(k);
+}
+
+// One pass of the main loop without keys: a receiver byte first, else the clock, else
+// an idle step; then the demo readout. Returns false when nothing at all happened, so
+// that the loop may sleep.
+bool ServiceReceiverAndClock(Kav& k) {
+    uint8_t b = 0;
+    if (k.link.openPort != 0 && !LinkFailed(k) && ReadByte(k, b)) {
+        ParseReceiverReport(k, b, true);
+        return true;
+    }
+    bool busy = false;
+    GmtClock(k, false);
+    if (k.shell.time != k.shell.shownTime) {
+        ShowClock(k);
+        k.shell.shownTime = k.shell.time;
+        busy = true;
+    } else if (!k.host.KeyWaiting() && IdlePollDelay(k) == 0) {
+        PollReceiverIdle(k);
+        busy = true;
+    }
+    if (k.config.port == 0) RefreshDemoReadout(k);
+    return busy;
+}
+
+}  // namespace
+
+bool StartUp(Kav& k) {
+    ChooseColours(k);
+    if (!StartReceiverLayer(k)) return false;
+    StartCommandLayer(k);
     k.shell.loaded = true;
     return true;
 }
 
 void MainLoop(Kav& k) {
     while (!k.shell.quit) {
-        GmtClock(k, false);
-        if (k.shell.time != k.shell.shownTime) k.shell.shownTime = k.shell.time;
-        if (!k.host.KeyWaiting()) {
-            k.host.WaitEvent(MsToNextSecond(k));
+        if (k.host.StopRequested()) break;
+        bool busy = ServiceReceiverAndClock(k);
+        if (k.shell.quit) break;
+        if (k.host.KeyWaiting()) {
+            DispatchTypedKeys(k);
             continue;
         }
-        DispatchTypedKeys(k);
+        if (busy) continue;
+        int wait = MsToNextSecond(k);
+        if (k.link.openPort != 0) wait = std::min(wait, IdlePollDelay(k));
+        k.host.WaitEvent(wait);
     }
 }
 
 void ShutDown(Kav& k) {
+    PackSettings(k);
+    InfoOff(k);
+    if (k.db.cat.activeLog != 0 && k.db.loaded) StoreListPosition(k);
+    CloseLogData(k);
+    SaveLiveCounts(k);
+    SaveReceiverState(k);
     ClosingText(k);
     k.host.Present();
-    k.shell.exitCode = 0;
+    if (Nrd535(k)) RestoreXSetting(k);
+    ClosePort(k);
 }
 
 int RunProgram(Kav& k) {
-    if (!StartUp(k)) return k.shell.exitCode;
+    if (!StartUp(k)) {
+        ClosePort(k);
+        return k.shell.exitCode;
+    }
     MainLoop(k);
     ShutDown(k);
     return k.shell.exitCode;
