@@ -10,6 +10,7 @@
 #include "commands/search.h"
 #include "commands/sort.h"
 #include "commands/menus.h"
+#include "commands/menus.h"
 #include "console/console.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
@@ -235,6 +236,7 @@ void StartCommandLayer(Kav& k) {
     ActivateLog(k, k.db.cat.activeLog);
     if (!Nrd535(k)) ProbeNarrowFilter(k);
     RepaintScreen(k);
+    ShowMenuLine(k);
     InitKiwaMode(k);
     ResetBwcPbs(k);
     ClearReadoutCache(k);

@@ -4,6 +4,7 @@
 
 #include "kav.h"
 #include "platform/test_host.h"
+#include "shell/config.h"
 #include "shell/keys.h"
 #include "shell/shell.h"
 #include "support/temp_dir.h"
@@ -87,6 +88,51 @@ TEST(StartUp, UnusableConfigurationRunsTheDialog) {
     EXPECT_EQ(static_cast<int8_t>(cfg[4]), 2);   // GMT 14 at PC 12
     EXPECT_EQ(cfg[6], 0);                        // empty sequences
     EXPECT_EQ(cfg[518], 1);
+}
+
+
+// A ready demo folder: colour, CONFIG.DAT for demo mode on an NRD-535.
+void ReadyFolder(const test::TempDir& dir) {
+    test::WriteFileBytes(dir.File("@MONITOR.DAT"), "C");
+    SystemConfig c;
+    c.port = 0;
+    c.type = 535;
+    c.type2 = 535;
+    ConfigBytes b = EncodeConfig(c);
+    test::WriteFileBytes(dir.File("CONFIG.DAT"), std::string(b.begin(), b.end()));
+}
+
+TEST(ShutDown, AStopRequestSavesAsQDoes) {
+    test::TempDir dir;
+    ReadyFolder(dir);
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+    Kav k(host);
+    host.stopRequested = true;          // SIGTERM before any key
+    EXPECT_EQ(RunProgram(k), 0);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("RECCNT.DAT")).size(), 168u);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("RECSTAT.DAT")).size(), 18u);
+    EXPECT_TRUE(ScreenHas(host.screen, "Thank you for using KAV"));
+}
+
+TEST(StartUp, ReadyFolderShowsTheMainScreen) {
+    test::TempDir dir;
+    ReadyFolder(dir);
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+    Kav k(host);
+    host.Type("Q", 2500);
+    ASSERT_TRUE(StartUp(k));
+    EXPECT_TRUE(ScreenHas(host.screen, "NRD-535"));
+    EXPECT_TRUE(ScreenHas(host.screen, "Welcome to KAV!"));
+    EXPECT_TRUE(ScreenHas(host.screen, "Active Log:<None>"));
+    EXPECT_EQ(host.screen.RowText(1).rfind("KAV", 0), 0u);   // the first menu line
+    MainLoop(k);
+    // The clock on the bottom line ticked while the loop waited for the key.
+    EXPECT_TRUE(ScreenHas(host.screen, "12:30:02"));
+    ShutDown(k);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ TEST(PrinterSequence, ParsesCodesAndRefusesBadLines) {
     for (const auto& c : cases) {
         auto got = ParsePrinterSequence(c.line);
         EXPECT_EQ(got.has_value(), c.valid) << c.line;
-        if (got) EXPECT_EQ(*got, c.codes) << c.line;
+        if (got) {
+            EXPECT_EQ(*got, c.codes) << c.line;
+        }
     }
 }
 
