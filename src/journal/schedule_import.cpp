@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "commands/sort.h"
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
@@ -543,6 +544,8 @@ void ImportScheduleDatabase(Kav& k, ScheduleFormat format) {
     k.db.loaded = true;
     if (ReadScheduleDatabase(k, format, log, d)) {
         ClearScreen(k);
+        SortLog(k, true);
+        k.host.screen.FullWindow();   // the sort leaves the list window set
         CrunchDuplicates(k, log);
         SaveLogIndex(k, log);
     }

@@ -293,7 +293,40 @@ TEST_F(ScheduleImportTest, LeavingTheJournalKeepsBothLogsSound) {
     EXPECT_EQ(host->KeysLeft(), 0u);
 }
 
-// ---- Crunching ------------------------------------------------------------------------
+// ---- Sorting and crunching --------------------------------------------------------------
+
+TEST_F(ScheduleImportTest, ImportSortsByFrequencyThenStart) {
+    // Pieces of one transmission far apart in the file merge once sorted.
+    Put("SWSKED.DBF", test::OldScheduleFile({
+                          Old("RA", "0030", "0100", {{1, "9580"}, {2, "11750"}}),
+                          Old("RB", "2300", "2330", {{1, "6000"}}),
+                          Old("RA", "0100", "0130", {{1, "9580"}}),
+                          Old("RA", "0000", "0030", {{1, "9580"}}),
+                          Old("RC", "0000", "0030", {{3, "11750"}}),
+                      }));
+    Import(ScheduleFormat::Old, "AIxS", 'N');
+    std::vector<LogEntry> v = Live();
+    ASSERT_EQ(v.size(), 6u);
+    const char* order[][2] = {{"6000", "2300"}, {"9580", "0000"}, {"9580", "0030"},
+                              {"9580", "0100"}, {"11750", "0000"}, {"11750", "0030"}};
+    for (size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].frequency, std::stod(order[i][0])) << i;
+        EXPECT_EQ(v[i].start, order[i][1]) << i;
+    }
+    // Saved in that order.
+    std::string rec = Bytes("REC01.DAT");
+    ASSERT_EQ(rec.size(), 6u * kSlotSize);
+    EXPECT_EQ(rec[0], 3);   // 6000 kHz is the third record
+
+    Import(ScheduleFormat::Old, " AIxS", 'Y');
+    v = Live();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[1].frequency, 9580.0);
+    EXPECT_EQ(v[1].start, "0000");
+    EXPECT_EQ(v[1].end, "0130");
+    EXPECT_EQ(LiveCount(*k, 1), 4);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+}
 
 TEST_F(ScheduleImportTest, CrunchMergesContinuedTransmissions) {
     Put("SWSKED.DBF", test::OldScheduleFile({
