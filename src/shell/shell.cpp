@@ -28,7 +28,7 @@ namespace {
 // The key dispatch table. A row whose command is null belongs to a part of the program
 // that this build does not have yet: the key is taken and nothing happens.
 const CommandRow kCommands[] = {
-    {key::CtrlA, nullptr, Avail::Any},          // search again
+    {key::CtrlA, SearchAgain, Avail::Any},          // search again
     {key::CtrlC, MarkTagged, Avail::Any},          // mark tagged entries
     {key::CtrlD, DeleteMarked, Avail::Any},          // delete marked entries
     {key::Tab, NextColumn, Avail::Any},            // next column
@@ -38,7 +38,7 @@ const CommandRow kCommands[] = {
     {key::CtrlN, NapKey, Avail::Nrd535},       // receiver T setting
     {key::CtrlP, ToggleIdTag, Avail::Any},          // toggle ID tag
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
-    {key::CtrlS, nullptr, Avail::Any},          // search
+    {key::CtrlS, SearchCommand, Avail::Any},          // search
     {key::CtrlT, nullptr, Avail::Any},          // threshold / time delay
     {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
@@ -63,7 +63,7 @@ const CommandRow kCommands[] = {
     {'T', TuneToCursorEntry, Avail::Any},
     {'@', nullptr, Avail::Any},                 // nothing at all
     {'A', nullptr, Avail::Any},                 // switch logs
-    {'C', nullptr, Avail::Any},                 // confirm
+    {'C', ConfirmEntry, Avail::Any},                 // confirm
     {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', nullptr, Avail::Any},                 // edit
     {'F', EnterFrequency, Avail::Any},                 // enter frequency

@@ -81,3 +81,93 @@ TEST_F(SearchMarkTest, MarkAllKeepsMarksAndSkipsDeletedRecords) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+class SearchCommandTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        OpenLog({Heard("RAI", "Roma"), Heard("BBC WS", "Singapore"), Heard("Radio Sweden", "London"),
+                 Heard("BBC WS", "London"), Heard("VOA", "Greenville"), Heard("RNZ", "Rangitaiki")});
+        ShowList();
+    }
+    // The keys of a dialog; the run stops where the keys end.
+    void Dialog(const std::string& keys) {
+        host->Type(keys);
+        try {
+            SearchLog(*k, false);
+        } catch (const ScriptExhausted&) {
+        }
+    }
+    std::string Screen() const { return ScreenText(); }
+};
+
+TEST_F(SearchCommandTest, DialogBuildsAndShowsTheConditions) {
+    Dialog("NIbbc\rALlondon\rOIvoa\r");
+    const auto& c = k->cmd.search.conditions;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].text, "BBC");
+    EXPECT_EQ(c[1].text, "LONDON");
+    EXPECT_EQ(c[1].field, SearchField::Location);
+    EXPECT_FALSE(c[0].orAfter);
+    EXPECT_TRUE(c[1].orAfter);
+    EXPECT_EQ(Row(5).substr(4, 38), "\"BBC\" in <ID> & \"LONDON\" in <LOCATION>");
+    EXPECT_EQ(Row(6).substr(1, 16), "OR \"VOA\" in <ID>");
+    EXPECT_NE(Row(1).find("Hit <SPACE BAR> to start search"), std::string::npos);
+}
+
+TEST_F(SearchCommandTest, NextFindsTheMatchesBelowTheCursorOneAfterAnother) {
+    Run(SearchCommand, "NIbbc\rALlondon\rOIvoa\r ");
+    EXPECT_EQ(k->db.listTop, 4);   // BBC WS in London
+    EXPECT_EQ(k->console.savedRow, 1);
+    EXPECT_NE(Row(6).find("BBC WS"), std::string::npos);
+    EXPECT_NE(Row(1).find("KAV5.9"), std::string::npos);
+    Run(SearchAgain);
+    EXPECT_EQ(k->db.listTop, 5);   // VOA
+    Run(SearchAgain);              // nothing more: the list starts at the last entry
+    EXPECT_EQ(k->db.listTop, 6);
+    Run(SearchAgain);              // the cursor on the last live entry: nothing is tested
+    EXPECT_EQ(k->db.listTop, 6);
+    EXPECT_NE(Row(6).find("RNZ"), std::string::npos);
+}
+
+TEST_F(SearchCommandTest, AgainBeforeAnySearchMovesToTheLastLiveEntry) {
+    Run(SearchAgain);
+    EXPECT_EQ(k->db.listTop, 6);
+    EXPECT_TRUE(MarkedRecords().empty());
+}
+
+TEST_F(SearchCommandTest, QuitAtTheClassPromptMakesAgainDoNothing) {
+    k->cmd.search.conditions = {{"RAI", SearchField::Id, false}};
+    Run(SearchCommand, "xq");
+    EXPECT_EQ(k->cmd.search.searchClass, 'Q');
+    EXPECT_EQ(k->cmd.search.conditions.size(), 1u);   // kept
+    CursorTo(2);
+    Run(SearchAgain);
+    EXPECT_EQ(k->db.listTop, 1);
+    EXPECT_EQ(k->console.savedRow, 2);
+    EXPECT_TRUE(MarkedRecords().empty());
+}
+
+TEST_F(SearchCommandTest, AnAbandonedDialogKeepsWhatWasEnteredForAgain) {
+    Run(SearchCommand, "MLlondon\rAQ");
+    EXPECT_EQ(k->cmd.search.searchClass, 'M');
+    EXPECT_TRUE(MarkedRecords().empty());   // nothing ran
+    Run(SearchAgain);
+    EXPECT_EQ(MarkedRecords(), (std::vector<int>{3, 4}));
+}
+
+TEST_F(SearchCommandTest, MarkAllMarksEntriesTheFiltersHide) {
+    // At 1234 GMT every entry is off the air: filter 2 hides them all, mark-all does not
+    // care.
+    k->db.settings.displayFilter = 2;
+    SetMarked(*k, 1, true);
+    ShowList();
+    Run(SearchCommand, "MLLONDON\r ");
+    EXPECT_EQ(MarkedRecords(), (std::vector<int>{1, 3, 4}));
+}
+
+}  // namespace
+}  // namespace kav
