@@ -338,5 +338,29 @@ TEST_F(ScreenMove, UpAndDownRightAfterATuneCatchTheReceiversAnswer) {
     EXPECT_EQ(CursorRow(), 4);
 }
 
+TEST_F(ScreenMove, MovingReadsOnlyTheEntriesItShows) {
+    MakeFixtureLog();
+    int reads = 0;
+    host->files.inject = [&](FileOp op, const std::string& name) {
+        if (op == FileOp::Read && name == "LOG01.DAT") ++reads;
+        return 0;
+    };
+    Show(1, 1, 18);
+    reads = 0;
+    Press(key::Down);   // the cursor moves: two lines from the cache
+    EXPECT_EQ(reads, 0);
+    Press(key::Down);   // scrolls: one entry
+    EXPECT_EQ(reads, 1);
+    reads = 0;
+    Press(key::Up);
+    Press('P');         // a new layout from the cache
+    EXPECT_EQ(reads, 0);
+    Press(key::PgDn);   // the lines of the page: 21 to 37
+    EXPECT_EQ(reads, 17);
+    reads = 0;
+    Press(key::CtrlPgUp);
+    EXPECT_EQ(reads, 19);
+}
+
 }  // namespace
 }  // namespace kav
