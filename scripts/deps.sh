@@ -2,7 +2,7 @@
 # Installs the Debian packages KAV needs to build and test, when they are missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev libsdl2-dev libpng-dev libgtest-dev
-      libbenchmark-dev tmux xvfb xauth python3)
+      libbenchmark-dev tmux xvfb xauth python3 clang)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

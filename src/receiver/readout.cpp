@@ -190,7 +190,10 @@ bool Parse525(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
                 DecodeInto(k.rx.bandwidth, line.size() == 2 ? DecodeBandwidth(line[1]) : -1, valid);
                 break;
             case 'F':
-                if (line.size() == 9 && ParseNumber(std::string_view(line).substr(1), v) && v >= 0) {
+                // Eight digits of 10 Hz could say up to 999999.99 kHz; what the program can
+                // show and send back ends below 100000 kHz.
+                if (line.size() == 9 && ParseNumber(std::string_view(line).substr(1), v) && v >= 0 &&
+                    v < 10000000) {
                     k.rx.frequency = v / 100.0;
                     if (paint && k.rx.frequency != k.link.lastPainted.frequency) {
                         // The frequency is shown at once; the other fields wait for the end.

@@ -77,7 +77,7 @@ TEST_F(ReceiverTest, Nrd525Lines) {
     EXPECT_EQ(k->rx.agc, 2);         // SLOW
     EXPECT_EQ(k->rx.channel, 12);
     EXPECT_EQ(k->rx.attenuator, 1);
-    for (const char* line : {"B9\r", "Z1\r", "F0095x000\r", "C1x2\r", "D\r", "G12\r"}) {
+    for (const char* line : {"B9\r", "Z1\r", "F0095x000\r", "F12202385\r", "C1x2\r", "D\r", "G12\r"}) {
         Feed(line);
         EXPECT_FALSE(ParseFed()) << line;
     }
