@@ -18,8 +18,10 @@ dir=$(mktemp -d)
 sock="kav-idle-$$"
 sim_pid=""
 cleanup() {
+  tmux -L "$sock" send-keys q 2>/dev/null && sleep 1
   tmux -L "$sock" kill-server 2>/dev/null || true
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  sleep 0.2
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -58,4 +60,3 @@ if [ -n "$sim_pid" ]; then
   st=$(awk '{print $14 + $15}' "/proc/$sim_pid/stat" 2>/dev/null || echo 0)
   echo "(kav-rxsim used $st ticks in all)"
 fi
-tmux -L "$sock" send-keys q
