@@ -5,11 +5,11 @@
 #include <new>
 
 #include "commands/channels.h"
+#include "commands/help.h"
 #include "commands/logging.h"
 #include "commands/marks.h"
 #include "commands/search.h"
 #include "commands/sort.h"
-#include "commands/menus.h"
 #include "commands/menus.h"
 #include "console/console.h"
 #include "logdb/logdb.h"
@@ -65,10 +65,10 @@ const CommandRow kCommands[] = {
     {'A', nullptr, Avail::Any},                 // switch logs
     {'C', ConfirmEntry, Avail::Any},                 // confirm
     {'D', DeleteEntry, Avail::Any},                 // delete
-    {'E', nullptr, Avail::Any},                 // edit
+    {'E', EditEntry, Avail::Any},               // edit
     {'F', EnterFrequency, Avail::Any},                 // enter frequency
     {'G', nullptr, Avail::Nrd535},              // graphics
-    {'H', nullptr, Avail::Any},                 // help
+    {'H', HelpFacility, Avail::Any},            // help
     {'I', nullptr, Avail::Any},                 // +/- mode
     {'J', nullptr, Avail::Any},                 // journal
     {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS

@@ -1,4 +1,5 @@
 #include "commands/help.h"
+#include "commands/menus.h"
 
 #include <string>
 #include <vector>
@@ -192,6 +193,42 @@ TEST_F(HelpTest, PrinterFailureIsReported) {
     EXPECT_EQ(host->KeysLeft(), 0u);
     EXPECT_EQ(Row(1), "lp: no default destination");
     EXPECT_EQ(Row(2), "Error # 160 Device write fault");
+}
+
+}  // namespace
+}  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(HelpTest, HelpFacilityScreens) {
+    WriteSummary({HelpFileLine(' ', "T or 5      Tune", "RADIO"), HelpFileLine(' ', "D  Delete", "DB")});
+    k->console.savedCol = 9;
+    k->console.savedRow = 4;
+    // The facility's own screen, with a key that does nothing.
+    Keys({'x'});
+    EXPECT_THROW(HelpFacility(*k), ScriptExhausted);
+    EXPECT_EQ(Row(1), "Help: A(ll cmds, R(adio cmds, D(atabase cmds, M(ark cmds, P(rint cmds, Q(uit");
+    EXPECT_EQ(Row(5), "Type the letter for command.  For example, to learn more about commands for");
+    EXPECT_EQ(Row(6), "controlling the radio, type \"r\".  Type \"q\" to leave the help facility.");
+
+    // A section from it, and back.
+    Keys({'r'});
+    EXPECT_THROW(HelpFacility(*k), ScriptExhausted);
+    EXPECT_EQ(Row(1), "Help for RADIO commands: PgUp, PgDn, Q(uit");
+    EXPECT_EQ(Row(3), "  T or 5      Tune");
+    EXPECT_EQ(Row(4), "");
+
+    // Leaving repaints the main screen: the menu line, the status panel, the list
+    // window with the cursor where it was.
+    Keys({'d', 'q', 'q'});
+    HelpFacility(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    EXPECT_EQ(Row(1), MenuLineText(535, false, 0));
+    EXPECT_NE(Row(2).find("NRD-535D Status"), std::string::npos);
+    EXPECT_EQ(host->screen.WinTop(), 6);
+    EXPECT_EQ(host->screen.AbsCursorX(), 9);
+    EXPECT_EQ(host->screen.AbsCursorY(), 9);
 }
 
 }  // namespace
