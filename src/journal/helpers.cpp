@@ -6,6 +6,7 @@
 #include "journal/journal_internal.h"
 #include "kav.h"
 #include "logdb/logdb.h"
+#include "screen/screen.h"
 
 namespace kav::journal {
 
@@ -40,7 +41,7 @@ uint8_t TellRow1(Kav& k, std::string_view text) {
 }
 
 void EditRow1Field(Kav& k, int column, int width, std::string& text) {
-    EditField(k, column, 0, width, false, text);
+    EditEntryField(k, column, 0, width, false, text);
     text.resize(static_cast<size_t>(width), ' ');
     NormalColours(k);
 }

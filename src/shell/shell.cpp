@@ -12,6 +12,7 @@
 #include "commands/sort.h"
 #include "commands/menus.h"
 #include "console/console.h"
+#include "journal/journal.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
@@ -70,7 +71,7 @@ const CommandRow kCommands[] = {
     {'G', nullptr, Avail::Nrd535},              // graphics
     {'H', HelpFacility, Avail::Any},            // help
     {'I', nullptr, Avail::Any},                 // +/- mode
-    {'J', nullptr, Avail::Any},                 // journal
+    {'J', JournalMenu, Avail::Any},             // journal
     {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS
     {'L', nullptr, Avail::Any},                 // log receiver setting
     {'M', MarkRange, Avail::Any},                 // mark range
