@@ -2,8 +2,6 @@
 // line the export writes read back by the import.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "journal/journal.h"
 
 namespace kav {
@@ -166,24 +164,6 @@ TEST(AsciiLine, AnExportedLineReadsBack) {
     EXPECT_EQ(back.attn, 1);
     // What came back writes the same line again.
     EXPECT_EQ(AsciiLine(back).substr(0, 146), AsciiLine(Sample()).substr(0, 146));
-}
-
-// Any bytes at all: the parse fills every field to its width and never reads past the
-// line. (The fuzz target runs the same on many more lines.)
-TEST(AsciiLine, RandomBytesParse) {
-    std::mt19937 rng(7);
-    Asker ask;
-    for (int i = 0; i < 2000; ++i) {
-        std::string line(rng() % 300, '\0');
-        for (char& c : line) c = static_cast<char>(rng() % 256);
-        LogEntry e = ParseAsciiLine(line, ask.source());
-        ASSERT_EQ(e.date.size(), 6u);
-        ASSERT_EQ(e.stationId.size(), 19u);
-        ASSERT_EQ(e.comment.size(), 69u);
-        ASSERT_LE(e.mode, 8);
-        ASSERT_LE(e.bw, 3);
-        ASSERT_EQ(AsciiLine(e).size(), 151u);
-    }
 }
 
 }  // namespace
