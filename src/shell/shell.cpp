@@ -81,7 +81,7 @@ const CommandRow kCommands[] = {
     {'R', ToggleSMeterDisplay, Avail::Any},                 // S-meter display
     {'S', SortCommand, Avail::Any},                 // sort
     {'U', UnmarkAll, Avail::Any},                 // unmark all
-    {'V', nullptr, Avail::Any},                 // marked to memory channels
+    {'V', WriteMarkedToChannels, Avail::Any},                 // marked to memory channels
     {'W', nullptr, Avail::Any},                 // write carried entry
     {'X', ToggleMarkedView, Avail::Any},                 // marked view
     {'Z', ExchangeFilters, Avail::Any},                 // alternate filter

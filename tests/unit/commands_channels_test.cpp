@@ -1,0 +1,175 @@
+// Memory channels against the in-process receiver simulator and its trace.
+#include <algorithm>
+
+#include "commands/channels.h"
+#include "commands/marks.h"
+#include "commands_fixture.h"
+#include "receiver/receiver.h"
+#include "support/sim_serial.h"
+
+namespace kav {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class ChannelsTest : public CommandsTest {
+protected:
+    // A receiver of the type on COM1, opened and probed as at start-up.
+    void Connect(int type, rxsim::Options opt = {}) {
+        opt.type = type;
+        sim = std::make_unique<rxsim::Receiver>(opt);
+        host->serialFactory = [this](int, const LineSettings&) { return MakeSimSerial(*sim, *host); };
+        k->config.port = 1;
+        k->config.type = type;
+        k->config.port2 = 1;
+        k->config.type2 = type;
+        ASSERT_TRUE(OpenLink(*k));
+        DrainAndGreet(*k);
+        ProbeVersion(*k);
+        Settle();
+    }
+    // Lets the receiver's answers arrive and be parsed, as the main loop would.
+    void Settle() {
+        host->Delay(100);
+        uint8_t b = 0;
+        while (ReadByte(*k, b)) ParseReceiverReport(*k, b, false);
+        sim->ClearTrace();
+    }
+    Texts Sent() const { return sim->Commands(); }
+    Texts SentStarting(const std::string& prefix) const {
+        Texts v;
+        for (const std::string& c : Sent())
+            if (c.rfind(prefix, 0) == 0) v.push_back(c);
+        return v;
+    }
+    static std::string ChannelText(int ch, const LogEntry& e) {
+        return ChannelCommand(ch, e.attn, e.bw, e.mode, e.frequency, e.agc);
+    }
+    void MarkPositions(std::initializer_list<int> positions) {
+        for (int p : positions) SetMarked(*k, RecordAt(*k, p), true);
+    }
+
+    std::unique_ptr<rxsim::Receiver> sim;
+};
+
+TEST_F(ChannelsTest, MarkedEntriesGoToConsecutiveChannelsAndTheNextVGoesOn) {
+    Connect(535);
+    std::vector<LogEntry> log = Numbered(10);
+    OpenLog(log);
+    ShowList();
+    MarkPositions({2, 5, 9});
+    const ReceiverState before = k->rx;
+    Run(WriteMarkedToChannels, "10\r");
+    EXPECT_EQ(SentStarting("S0"), (Texts{ChannelText(10, log[1]), ChannelText(11, log[4]),
+                                         ChannelText(12, log[8])}));
+    EXPECT_EQ(k->cmd.nextChannel, 13);
+    EXPECT_EQ(sim->state().channels[11].hz, 1005000);
+    // The receiver is framed off and tuned back to where it was, its BWC and PBS too.
+    Texts sent = Sent();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent.back(), "I1");
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "H0"), sent.end());
+    EXPECT_EQ(sim->state().hz, static_cast<int64_t>(before.frequency * 1000));
+    EXPECT_EQ(SentStarting("W"), Texts{"W" + std::to_string(before.bwc)});
+
+    sim->ClearTrace();
+    ClearMarks(*k);
+    MarkPositions({1});
+    Run(WriteMarkedToChannels, "\r");   // Enter: where the last one stopped
+    EXPECT_EQ(SentStarting("S0"), Texts{ChannelText(13, log[0])});
+    EXPECT_EQ(k->cmd.nextChannel, 14);
+}
+
+TEST_F(ChannelsTest, NothingIsWrittenPastChannel199) {
+    Connect(535);
+    std::vector<LogEntry> log = Numbered(5);
+    OpenLog(log);
+    ShowList();
+    MarkPositions({1, 2, 3});
+    Run(WriteMarkedToChannels, "198\r");
+    Texts s = SentStarting("S");
+    // Channels 198 and 199, then the retune (which an NRD-535 takes through channel 199).
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0], ChannelText(198, log[0]));
+    EXPECT_EQ(s[1], ChannelText(199, log[1]));
+    EXPECT_EQ(s[2].substr(0, 4), "S199");
+    EXPECT_EQ(k->cmd.nextChannel, 200);
+    // Right after start and now, Enter alone writes nothing: the memory is no channel.
+    sim->ClearTrace();
+    Run(WriteMarkedToChannels, "\r");
+    EXPECT_EQ(SentStarting("S").size(), 1u);   // the retune only
+}
+
+TEST_F(ChannelsTest, DeletedEntriesThatAreStillMarkedStayOut) {
+    Connect(535);
+    std::vector<LogEntry> log = Numbered(4);
+    OpenLog(log);
+    ShowList();
+    MarkPositions({1, 2, 3});
+    DeleteAtPosition(*k, 2);   // record 2 goes to the tail, still marked
+    Run(WriteMarkedToChannels, "20\r");
+    EXPECT_EQ(SentStarting("S0"), (Texts{ChannelText(20, log[0]), ChannelText(21, log[2])}));
+}
+
+TEST_F(ChannelsTest, NineNineNineClearsEveryChannelOnAnNrd535Only) {
+    Connect(535);
+    OpenLog(Numbered(3));
+    ShowList();
+    MarkPositions({1});
+    Run(WriteMarkedToChannels, "999\r");
+    EXPECT_EQ(SentStarting("Z"), Texts{"Z1"});
+    EXPECT_EQ(SentStarting("S0"), Texts{});
+    EXPECT_EQ(k->cmd.nextChannel, 999);
+}
+
+TEST_F(ChannelsTest, NineNineNineOnAnNrd525WritesNothing) {
+    Connect(525);
+    OpenLog(Numbered(3));
+    ShowList();
+    MarkPositions({1});
+    Run(WriteMarkedToChannels, "999\r");
+    EXPECT_EQ(SentStarting("Z"), Texts{});
+    EXPECT_EQ(SentStarting("E1"), Texts{});   // no channel written
+    EXPECT_EQ(SentStarting("C"), Texts{});
+}
+
+TEST_F(ChannelsTest, OnlyAnNrd535OffersToClearAllChannels) {
+    for (int type : {535, 525}) {
+        TearDown();
+        SetUp();
+        Connect(type);
+        OpenLog(Numbered(1));
+        ShowList();
+        host->Type("12");
+        EXPECT_THROW(WriteMarkedToChannels(*k), ScriptExhausted);
+        // Column 2, row 6 of the list window: the prompt starts one further on.
+        std::string want = type == 535 ? "Enter starting channel (999 clears all) number <ESC> quits: "
+                                       : "Enter starting channel number <ESC> quits: ";
+        EXPECT_EQ(Row(5 + 7).substr(2, want.size()), want) << type;
+    }
+}
+
+TEST_F(ChannelsTest, EscSendsNothingToTheChannelsAndKeepsTheMemory) {
+    Connect(535);
+    OpenLog(Numbered(3));
+    ShowList();
+    MarkPositions({1});
+    Run(WriteMarkedToChannels, "5\x1b");
+    EXPECT_EQ(SentStarting("S0"), Texts{});
+    EXPECT_EQ(SentStarting("S").size(), 1u);   // only the retune, through channel 199
+    EXPECT_EQ(Sent().front(), "I0");
+    EXPECT_EQ(k->cmd.nextChannel, 2000);
+}
+
+TEST(ChannelNumberTest, WholeNumbersOnly) {
+    EXPECT_EQ(ParseChannelNumber("5"), 5);
+    EXPECT_EQ(ParseChannelNumber(" 199 "), 199);
+    EXPECT_EQ(ParseChannelNumber("-1"), -1);
+    EXPECT_EQ(ParseChannelNumber(""), std::nullopt);
+    EXPECT_EQ(ParseChannelNumber("1 2"), std::nullopt);
+    EXPECT_EQ(ParseChannelNumber("x"), std::nullopt);
+    EXPECT_EQ(ParseChannelNumber("99999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kav
