@@ -17,6 +17,8 @@
 #include "receiver/receiver.h"
 #include "screen/screen.h"
 #include "kav.h"
+#include "receiver/overall_settings.h"
+#include "scan/scan.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
 #include "shell/config.h"
@@ -40,7 +42,7 @@ const CommandRow kCommands[] = {
     {key::CtrlP, ToggleIdTag, Avail::Any},          // toggle ID tag
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, SearchCommand, Avail::Any},          // search
-    {key::CtrlT, nullptr, Avail::Any},          // threshold / time delay
+    {key::CtrlT, AdjustScanControl, Avail::Any},          // threshold / time delay
     {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
@@ -50,11 +52,11 @@ const CommandRow kCommands[] = {
     {'&', ReturnToLastSetting, Avail::Any},                 // Alt-L: last setting
     {'*', GoToReceiverFrequency, Avail::Any},                 // list to receiver frequency
     {'8', GoToReceiverFrequency, Avail::Any},
-    {'+', nullptr, Avail::Any},                 // step up
-    {'=', nullptr, Avail::Any},
+    {'+', StepUp, Avail::Any},                 // step up
+    {'=', StepUp, Avail::Any},
     {',', PreviousMode, Avail::Any},                 // previous mode
     {'<', PreviousMode, Avail::Any},
-    {'-', nullptr, Avail::Any},                 // step down (also Alt-X)
+    {'-', StepDown, Avail::Any},                 // step down (also Alt-X)
     {'.', NextMode, Avail::Any},                 // next mode
     {'>', NextMode, Avail::Any},
     {'/', NextMenu, Avail::Any},                // next menu line
@@ -70,13 +72,13 @@ const CommandRow kCommands[] = {
     {'F', EnterFrequency, Avail::Any},                 // enter frequency
     {'G', nullptr, Avail::Nrd535},              // graphics
     {'H', HelpFacility, Avail::Any},            // help
-    {'I', nullptr, Avail::Any},                 // +/- mode
+    {'I', SelectStepMode, Avail::Any},                 // +/- mode
     {'J', JournalMenu, Avail::Any},             // journal
     {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS
     {'L', nullptr, Avail::Any},                 // log receiver setting
     {'M', MarkRange, Avail::Any},                 // mark range
     {'N', UndeleteEntry, Avail::Any},                 // undelete
-    {'O', nullptr, Avail::Any},                 // overall settings
+    {'O', OverallSettingsMenu, Avail::Any},                 // overall settings
     {'P', NextPage, Avail::Any},                 // next page
     {'R', ToggleSMeterDisplay, Avail::Any},                 // S-meter display
     {'S', SortCommand, Avail::Any},                 // sort

@@ -11,12 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
 #include "platform/test_host.h"
+#include "receiver/receiver.h"
+#include "rxsim/receiver.h"
+#include "screen/screen.h"
+#include "support/sim_serial.h"
 #include "shell/keys.h"
 
 namespace kav {
+
+// The test host, waiting no longer than until the simulated receiver's next reply byte
+// is due, so a reply costs the virtual clock its time on the line and no more.
+class SimHost : public TestHost {
+public:
+    using TestHost::TestHost;
+    void WaitEvent(int timeoutMs) override {
+        if (sim) {
+            const uint64_t now = Millis();
+            const uint64_t next = sim->NextEventMs(now);
+            if (next < now + static_cast<uint64_t>(std::max(timeoutMs, 0)))
+                timeoutMs = static_cast<int>(next > now ? next - now : 0);
+        }
+        TestHost::WaitEvent(timeoutMs);
+    }
+    rxsim::Receiver* sim = nullptr;
+};
 
 class ScanTest : public ::testing::Test {
 protected:
@@ -26,11 +48,12 @@ protected:
         dir = tmpl;
         HostSettings s;
         s.dataDir = dir;
-        host = std::make_unique<TestHost>(s, DateTime{2026, 12, 22, 14, 37, 0, 0});
+        host = std::make_unique<SimHost>(s, DateTime{2026, 12, 22, 14, 37, 0, 0});
         k = std::make_unique<Kav>(*host);
     }
     void TearDown() override {
         k.reset();
+        host->sim = nullptr;
         host.reset();
         std::filesystem::remove_all(dir);
     }
@@ -90,9 +113,70 @@ protected:
         return s;
     }
 
+    // The receiver on COM1: the simulator without noise, so levels are what the band
+    // says, and with its replies taking their time on the line, as a receiver's do. Then
+    // the screen as start-up paints it; the trace starts empty.
+    void StartReceiver(int type, rxsim::Options o = {}) {
+        o.type = type;
+        o.band.noise = 0;
+        o.lineSpeed = true;
+        sim = std::make_unique<rxsim::Receiver>(o);
+        host->sim = sim.get();
+        host->serialFactory = [this](int, const LineSettings&) { return MakeSimSerial(*sim, *host); };
+        k->config.port = k->config.port2 = 1;
+        k->config.type = k->config.type2 = type;
+        ASSERT_TRUE(OpenLink(*k));
+        DrainAndGreet(*k);
+        ProbeVersion(*k);
+        StartScreen();
+        sim->ClearTrace();
+    }
+    void StartDemo(int type) {
+        k->config.port = k->config.port2 = 0;
+        k->config.type = k->config.type2 = type;
+        ASSERT_TRUE(OpenLink(*k));
+        ProbeVersion(*k);
+        StartScreen();
+    }
+    void StartScreen() {
+        ConnectReceiverHooks(*k);
+        SetUpScreen(*k);
+        RepaintScreen(*k);
+        k->console.savedCol = 1;
+        k->console.savedRow = 1;
+        ListWindow(*k);
+        PaintList(*k, k->db.listTop, true, true);
+    }
+
+    std::vector<std::string> Commands() const { return sim->Commands(); }
+    bool Sent(const std::string& text) const {
+        for (const auto& c : sim->Commands()) if (c == text) return true;
+        return false;
+    }
+    bool SentStartingWith(const std::string& prefix) const {
+        for (const auto& c : sim->Commands()) if (c.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // The frequencies (kHz) an NRD-535 was tuned to through channel 199, in order.
+    std::vector<double> Tuned199() const {
+        std::vector<double> v;
+        for (const auto& c : sim->Commands())
+            if (c.rfind("S199", 0) == 0 && c.size() == 16) v.push_back(std::stod(c.substr(7, 8)) / 1000.0);
+        return v;
+    }
+    // The "F" commands, in kHz (Hz on an NRD-535, 10 Hz on an NRD-525).
+    std::vector<double> TunedF() const {
+        std::vector<double> v;
+        const double unit = sim->options().type == 525 ? 100.0 : 1000.0;
+        for (const auto& c : sim->Commands())
+            if (c.size() == 9 && c[0] == 'F') v.push_back(std::stod(c.substr(1)) / unit);
+        return v;
+    }
+
     std::string dir;
-    std::unique_ptr<TestHost> host;
+    std::unique_ptr<SimHost> host;
     std::unique_ptr<Kav> k;
+    std::unique_ptr<rxsim::Receiver> sim;
 };
 
 }  // namespace kav
