@@ -5,6 +5,8 @@
 // None of these loops spins: every step either waits on the receiver (the bounded reply
 // waits of the link, the pauses after a tuning) or sleeps through the host. Demo mode has
 // no line to wait on, so its S-meter readings are paced as a receiver's replies would be.
+#include <algorithm>
+
 #include "console/console.h"
 #include "commands/menus.h"
 #include "kav.h"
@@ -40,6 +42,17 @@ bool Stopped(Kav& k) { return LinkFailed(k) || k.shell.quit; }
 void ParseWaitingReports(Kav& k, bool paint) {
     uint8_t b = 0;
     while (!Stopped(k) && ReadByte(k, b)) ParseReceiverReport(k, b, paint);
+}
+
+// After "I0" a report may still be on its way. Taken now, it cannot be mistaken for the
+// reply to the first S-meter or squelch query: the line is quiet for the time of a
+// report line (bounded, should the receiver never fall silent).
+void LetTheLineSettle(Kav& k) {
+    if (Demo(k)) return;
+    const int quietMs = std::max(10, 16 * 10 * 1000 / k.link.traits->bitRate);
+    const uint64_t giveUpAt = k.host.Millis() + 1000;
+    while (!Stopped(k) && k.host.Millis() < giveUpAt && WaitForByte(k, quietMs))
+        ParseWaitingReports(k, false);
 }
 
 // The bottom line's clock, when its text has changed since it was shown.
@@ -174,11 +187,14 @@ void ScanMarkedEntries(Kav& k, bool scanning, bool forward) {
     const bool savedDisplay = k.db.settings.sMeterDisplayOn;
     const int threshold = k.db.settings.scanThreshold;
     const bool squelch = SquelchMode(threshold);
-    InfoOff(k);
     SaveListCursor(k);
     CursorEntry start = EntryUnderCursor(k, false);
     int position = start.found ? start.position : 0;
-    if (squelch) SetSMeterDisplay(k, false);   // the S-meter is not read in squelch mode
+    // The S-meter is not read in squelch mode. The status panel asks for reports when it
+    // is painted, so reports go off after it: the squelch replies must not drown in them.
+    if (squelch) SetSMeterDisplay(k, false);
+    InfoOff(k);
+    LetTheLineSettle(k);
     RemoteOn(k);
 
     LogEntry entry;

@@ -129,6 +129,10 @@ protected:
         DrainAndGreet(*k);
         ProbeVersion(*k);
         StartScreen();
+        // The report the status panel's "I1" asked for: taken as the main loop would
+        // take it, so that no test starts with a reply still on the line.
+        host->Delay(100);
+        for (uint8_t b = 0; ReadByte(*k, b);) ParseReceiverReport(*k, b, false);
         sim->ClearTrace();
     }
     void StartDemo(int type) {

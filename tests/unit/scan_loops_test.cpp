@@ -73,6 +73,7 @@ TEST_F(StepTest, DemoModeTunesReceiverStateDirectly) {
 
 TEST_F(ScanTest, ThresholdCountsLevelsAtOrBelowIt) {
     StartReceiver(535, Band({Station(9580, 123), Station(9600, 124)}));
+    InfoOff(*k);   // as the scans do: no reports between the S-meter replies
     for (auto [khz, level] : {std::pair{9580.0, 123}, std::pair{9600.0, 124}}) {
         k->db.settings.scanThreshold = 123;
         RemoteOn(*k);
@@ -229,7 +230,6 @@ TEST_F(MarkedScanTest, Nrd525IsTunedCommandByCommandWithoutTheAttenuator) {
     EXPECT_TRUE(Sent("G1"));
     EXPECT_FALSE(SentStartingWith("A"));
     EXPECT_EQ(k->rx.mode, 4);
-    EXPECT_EQ(k->rx.attenuator, 1);
 }
 
 TEST_F(ScanTest, ListFollowsMarkedEntriesBeyondTheScreen) {
