@@ -148,6 +148,7 @@ void PaintHeader(Kav& k) {
     s.GotoXY(1, 5);
     s.ClrEol();
     std::string text = HeaderText(k, CurrentLayout(k));
+    text.resize(kScreenCols - 1);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     s.Write(text);
 }
