@@ -151,6 +151,7 @@ void DrawHistoryFrame(Kav& k, HistoryView& view, const HistoryFrame& frame) {
         }
     }
     view.first = false;
+    ++k.gfx.viewerFramesDrawn;
     view.levels = frame.levels;
     view.label = HistoryLabel(frame.stamp);
     SetColor(fb, gfx::White);

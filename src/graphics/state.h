@@ -86,6 +86,7 @@ struct GraphicsState {
     HistoryRing history;
     // The most frames the history may hold, after which the oldest is written over.
     int historyCap = 2000;
+    long viewerFramesDrawn = 0;       // frames the history viewer has drawn, all told
 
     // The key reader of the graphics screens.
     bool keyAhead = false;            // a key was read while looking for F12
