@@ -24,6 +24,8 @@ void DrawCursor(Kav& k, int column, bool on) {
         g.cursorColumn = -1;
         return;
     }
+    // A cursor still standing is put away first, so the image never holds a cursor.
+    if (g.cursorColumn >= 0) PutImage(fb, 35 + g.cursorColumn, top, g.cursorImage);
     const int x = 35 + column;
     GetImage(fb, x, top, x, bottom, g.cursorImage);
     SetColor(fb, gfx::LightGreen);

@@ -16,6 +16,7 @@
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
+#include "graphics/graphics.h"
 #include "kav.h"
 #include "receiver/overall_settings.h"
 #include "scan/scan.h"
@@ -70,7 +71,7 @@ const CommandRow kCommands[] = {
     {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', EditEntry, Avail::Any},               // edit
     {'F', EnterFrequency, Avail::Any},                 // enter frequency
-    {'G', nullptr, Avail::Nrd535},              // graphics
+    {'G', GraphicsMenu, Avail::Nrd535},         // graphics
     {'H', HelpFacility, Avail::Any},            // help
     {'I', SelectStepMode, Avail::Any},                 // +/- mode
     {'J', JournalMenu, Avail::Any},             // journal
