@@ -44,7 +44,7 @@ const CommandRow kCommands[] = {
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, SearchCommand, Avail::Any},          // search
     {key::CtrlT, AdjustScanControl, Avail::Any},          // threshold / time delay
-    {22, nullptr, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
+    {22, UploadChannels, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
     {30, ToggleAgc, Avail::Any},                  // Alt-A: AGC fast/slow
@@ -76,7 +76,7 @@ const CommandRow kCommands[] = {
     {'I', SelectStepMode, Avail::Any},                 // +/- mode
     {'J', JournalMenu, Avail::Any},             // journal
     {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS
-    {'L', nullptr, Avail::Any},                 // log receiver setting
+    {'L', LogCommand, Avail::Any},                 // log receiver setting
     {'M', MarkRange, Avail::Any},                 // mark range
     {'N', UndeleteEntry, Avail::Any},                 // undelete
     {'O', OverallSettingsMenu, Avail::Any},                 // overall settings
@@ -85,7 +85,7 @@ const CommandRow kCommands[] = {
     {'S', SortCommand, Avail::Any},                 // sort
     {'U', UnmarkAll, Avail::Any},                 // unmark all
     {'V', WriteMarkedToChannels, Avail::Any},                 // marked to memory channels
-    {'W', nullptr, Avail::Any},                 // write carried entry
+    {'W', WriteCarriedEntry, Avail::Any},                 // write carried entry
     {'X', ToggleMarkedView, Avail::Any},                 // marked view
     {'Z', ExchangeFilters, Avail::Any},                 // alternate filter
     {'[', PreviousBandwidth, Avail::Any},                 // previous bandwidth

@@ -161,6 +161,108 @@ TEST_F(ChannelsTest, EscSendsNothingToTheChannelsAndKeepsTheMemory) {
     EXPECT_EQ(k->cmd.nextChannel, 2000);
 }
 
+class UploadTest : public ChannelsTest {
+protected:
+    // Channel ch holds f kHz in the receiver's digits: WIDE, AM, SLOW.
+    void Store(int ch, double f) {
+        rxsim::Channel c;
+        c.used = true;
+        c.hz = static_cast<int64_t>(f * 1000);
+        c.mode = 4;
+        c.bandwidth = 0;
+        c.agc = 0;
+        sim->state().channels[static_cast<size_t>(ch)] = c;
+    }
+    std::vector<double> LiveFrequencies() {
+        std::vector<double> v;
+        for (int p = 1; p <= Live(); ++p) v.push_back(ReadLogEntry(*k, RecordAt(*k, p)).frequency);
+        return v;
+    }
+};
+
+TEST_F(UploadTest, UsedChannelsComeInAboveTheCursorEntryInChannelOrder) {
+    Connect(535);
+    Store(5, 9580.0);
+    Store(7, 15400.0);
+    OpenLog({Station("A", 1000.0), Station("B", 2000.0), Station("C", 3000.0)});
+    ShowList(2);
+    const ReceiverState before = k->rx;
+    Run(UploadChannels, "5\r7\r");
+    EXPECT_EQ(LiveFrequencies(), (std::vector<double>{1000.0, 9580.0, 15400.0, 2000.0, 3000.0}));
+    LogEntry e = ReadLogEntry(*k, 4);
+    EXPECT_EQ(e.mode, 4);
+    EXPECT_EQ(e.bw, 2);   // WIDE
+    EXPECT_EQ(e.agc, 2);  // SLOW
+    EXPECT_EQ(SentStarting("C"), (Texts{"C005", "C006", "C007"}));
+    // The receiver goes back to its setting through channel 199; tracking comes back on.
+    EXPECT_EQ(sim->state().hz, static_cast<int64_t>(before.frequency * 1000));
+    EXPECT_TRUE(k->db.settings.autoTracking);
+    EXPECT_EQ(k->rx.frequency, before.frequency);
+}
+
+TEST_F(UploadTest, AnEmptyLogEndsWithExactlyTheUploadedEntries) {
+    Connect(535);
+    Store(0, 6000.0);
+    Store(1, 7000.0);
+    OpenLog({});
+    ShowList();
+    Run(UploadChannels, "0\r1\r");
+    EXPECT_EQ(LiveFrequencies(), (std::vector<double>{6000.0, 7000.0}));
+    EXPECT_EQ(Live(), 2);
+    EXPECT_TRUE(IndexIsPermutation(k->db.index, k->db.activeCount));
+    // The stand-in entry is the deleted one behind them.
+    EXPECT_EQ(k->db.activeCount, 3);
+    EXPECT_TRUE(IsDeleted(*k, RecordAt(*k, 3)));
+}
+
+TEST_F(UploadTest, BadRangesDoNothing) {
+    Connect(535);
+    OpenLog(Numbered(2));
+    ShowList();
+    for (const char* keys : {"7\r5\r", "0\r200\r", "-1\r5\r", "x\r", "5\r\x1b"}) {
+        sim->ClearTrace();
+        Run(UploadChannels, keys);
+        EXPECT_EQ(Sent(), Texts{}) << keys;
+        EXPECT_EQ(Live(), 2);
+    }
+}
+
+TEST_F(UploadTest, ASilentReceiverCountsAsVacantChannels) {
+    rxsim::Options o;
+    o.silent = true;
+    Connect(535, o);
+    OpenLog(Numbered(2));
+    ShowList();
+    uint64_t start = host->Millis();
+    Run(UploadChannels, "0\r199\r");
+    EXPECT_EQ(Live(), 2);
+    EXPECT_EQ(k->db.activeCount, 2);
+    // Every channel waits about half a second at most.
+    EXPECT_LT(host->Millis() - start, 200u * 1000u);
+    EXPECT_EQ(SentStarting("C").size(), 200u);
+}
+
+TEST_F(UploadTest, AFullLogIsRefusedBeforeAnyChannelIsRead) {
+    Connect(535);
+    Store(5, 9580.0);
+    OpenFullLog();
+    ShowList();
+    int bells = host->screen.BellCount();
+    Run(UploadChannels, "5\r5\r");
+    EXPECT_EQ(host->screen.BellCount(), bells + 1);
+    EXPECT_NE(Row(1).find("Log is full (7000 entries)"), std::string::npos);
+    EXPECT_EQ(SentStarting("C"), Texts{});
+    EXPECT_EQ(Live(), kMaxRecords);
+}
+
+TEST_F(UploadTest, NothingHappensWithoutAConnectedNrd535) {
+    Connect(525);
+    OpenLog(Numbered(1));
+    ShowList();
+    Run(UploadChannels);
+    EXPECT_EQ(Sent(), Texts{});
+}
+
 TEST(ChannelNumberTest, WholeNumbersOnly) {
     EXPECT_EQ(ParseChannelNumber("5"), 5);
     EXPECT_EQ(ParseChannelNumber(" 199 "), 199);

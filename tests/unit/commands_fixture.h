@@ -17,6 +17,19 @@ protected:
         k->db.cat.activeLog = 1;
         ASSERT_TRUE(ActivateLog(*k, 1));
     }
+    // Log 1 with 7000 live copies of one entry, written as one file.
+    void OpenFullLog() {
+        EntryBytes one = EntryToBytes(Station("Full", 1000.0));
+        std::string data;
+        for (int r = 0; r < kMaxRecords; ++r) data.append(reinterpret_cast<const char*>(one.data()), one.size());
+        Put("LOG01.DAT", data);
+        k->db.cat.logs[0].name = "TEST";
+        k->db.cat.logs[0].count = kMaxRecords;
+        k->db.cat.logsInUse = 1;
+        k->db.cat.activeLog = 1;
+        ASSERT_TRUE(ActivateLog(*k, 1));
+        ASSERT_EQ(ActiveLiveCount(*k), kMaxRecords);
+    }
     // The record numbers at positions 1..n.
     std::vector<int> Order() {
         std::vector<int> v;
