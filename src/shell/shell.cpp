@@ -11,7 +11,9 @@
 #include "commands/search.h"
 #include "commands/sort.h"
 #include "commands/menus.h"
+#include "commands/search.h"
 #include "console/console.h"
+#include "graphics/graphics.h"
 #include "journal/journal.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
@@ -238,10 +240,12 @@ void StartCommandLayer(Kav& k) {
     SetUpScreen(k);
     ConnectReceiverHooks(k);
     ActivateLog(k, k.db.cat.activeLog);
-    if (!Nrd535(k)) ProbeNarrowFilter(k);
+    if (Nrd535(k)) InitGraphics(k);
+    else ProbeNarrowFilter(k);
     RepaintScreen(k);
     ShowMenuLine(k);
     InitKiwaMode(k);
+    ClearSearch(k);
     ResetBwcPbs(k);
     ClearReadoutCache(k);
     if (k.db.settings.autoTracking) {
@@ -252,6 +256,7 @@ void StartCommandLayer(Kav& k) {
     uint8_t b = 0;
     if (k.link.openPort != 0 && ReadByte(k, b)) ParseReceiverReport(k, b, true);
     RememberLastSetting(k);
+    FreeHistory(k);
 }
 
 // One pass of the main loop without keys: a receiver byte first, else the clock, else
