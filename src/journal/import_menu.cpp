@@ -24,6 +24,7 @@ void ImportMenu(Kav& k) {
             case 'S':
                 return;
             default:
+                if (k.host.StopRequested()) return;
                 break;
         }
     }

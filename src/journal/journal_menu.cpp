@@ -52,8 +52,11 @@ void Redraw(Kav& k) {
     ShowLogList(k);
 }
 
+// Leaving: the log chosen becomes the active one. When the program has been asked to
+// end, nothing is asked: the active log stays, so that shut-down stores it as Q does.
 void Leave(Kav& k) {
-    LogChoice choice = ChooseLog(k, "to switch to");
+    LogChoice choice;
+    if (!k.host.StopRequested()) choice = ChooseLog(k, "to switch to");
     Catalogue& cat = k.db.cat;
     cat.inactiveLog = static_cast<int16_t>(!choice.found || choice.log == cat.activeLog ? 0 : choice.log);
     SaveCatalogue(k);
@@ -82,6 +85,10 @@ void JournalMenu(Kav& k) {
     k.journal.menuPage = 1;
 
     for (;;) {
+        if (k.host.StopRequested()) {
+            Leave(k);
+            return;
+        }
         Redraw(k);
         switch (JournalKey(k)) {
             case '/': k.journal.menuPage = k.journal.menuPage == 1 ? 2 : 1; break;

@@ -141,6 +141,7 @@ LogChoice ChooseLog(Kav& k, std::string_view purpose) {
         int logs = LogsInUse(k);
         if (!choice.found && !blank && logs > 0) TellRow1(k, "Log not found <SPACE> to continue:");
         if (choice.found || (blank && active) || logs == 0) break;
+        if (k.host.StopRequested()) break;   // the program is ending: nothing is chosen
     }
     ClearRow1(k);
     if (!choice.found) choice.log = active;

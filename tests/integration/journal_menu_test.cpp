@@ -191,5 +191,25 @@ TEST_F(JournalMenuTest, TheClockRunsWhileTheJournalWaits) {
     EXPECT_EQ(host->screen.AbsCursorY(), 1);
 }
 
+// Asked to end (SIGTERM) while the journal is open: it closes without asking, the active
+// log loaded again for shut-down to store, and a question that would repeat gives up.
+TEST_F(JournalMenuTest, AStopRequestClosesTheJournal) {
+    Start();
+    CreateLogs({"one", "two"});
+    Journal("Stwo\r");
+    host->stopRequested = true;
+    DispatchKey(*k, 'J');
+    EXPECT_EQ(k->db.cat.activeLog, 2);
+    EXPECT_EQ(k->db.cat.inactiveLog, 0);
+    EXPECT_TRUE(k->db.loaded);
+
+    k->db.cat.activeLog = 0;
+    host->Type("\r");
+    EXPECT_FALSE(ChooseLog(*k, "to switch to").found);
+    host->Type("X");
+    ImportMenu(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace kav
