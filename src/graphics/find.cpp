@@ -212,14 +212,22 @@ void FindOnPlot(Kav& k, uint8_t& commandKey) {
             case '+':
             case '=': TuneToFrequency(k, PlusStepTarget(f, k.db.cat.stepIncrement)); break;
             case '-': TuneToFrequency(k, MinusStepTarget(f, k.db.cat.stepIncrement)); break;
+            case '.':
+            case '>': NextMode(k); ShowFindInfo(k); break;
+            case ',':
+            case '<': PreviousMode(k); ShowFindInfo(k); break;
+            case ']': NextBandwidth(k); ShowFindInfo(k); break;
+            case '[': PreviousBandwidth(k); ShowFindInfo(k); break;
+            case 30: ToggleAgc(k); break;          // Alt-A
+            case '!': ToggleEcss(k); break;        // also Alt-F
             case '2': CopySettingsToOther(k, false); break;
             case key::CtrlJ: ToggleJack(k); break;
             case key::CtrlN: ToggleNap(k); break;
             case 'F': EnterFindFrequency(k); break;
             case 'H': g.historyRequested = true; break;
             default:
-                // The mode, bandwidth and AGC keys of the log screen join here once the
-                // receiver keys are built.
+                if (c >= key::Fn(1) && c <= key::Fn(9)) SetModeCommand(k, c - key::Fn(1));
+                else if (c >= key::CtrlFn(1) && c <= key::CtrlFn(4)) SetBandwidthCommand(k, c - key::CtrlFn(1));
                 break;
         }
         // A key read ahead by the cursor keys is acted on first; a leaving key among

@@ -175,6 +175,9 @@ bool SaveGraphicsSnapshot(Kav& k) {
 bool PlotKeyWaiting(Kav& k) {
     GraphicsState& g = k.gfx;
     ExpireNote(k);
+    // The program is to end (asked to, or the receiver is gone): every graphics screen
+    // leaves as on Q, so that the main loop can shut down.
+    if (k.host.StopRequested() || k.shell.quit) g.windowClosed = true;
     if (g.keyAhead || g.windowClosed) return true;
     while (k.host.KeyWaiting()) {
         const uint8_t c = k.host.NextKey();

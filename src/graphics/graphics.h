@@ -44,7 +44,8 @@ void LeaveGraphicsMode(Kav& k);
 
 // The key reader of the graphics screens. F12 saves the screen as a PNG file in the data
 // folder and notes it in the menu band for a moment; it is never handed on. After the
-// window was closed every screen reads Q (Esc when inPrompt) until the graphics end.
+// window was closed, and when the program is to end, every screen reads Q (Esc when
+// inPrompt) until the graphics end.
 bool PlotKeyWaiting(Kav& k);
 uint8_t ReadPlotKey(Kav& k, bool inPrompt = false);
 // Waits in the host for a key or a receiver byte, at most ms.
@@ -70,6 +71,9 @@ struct TimePlotState {
 };
 
 void TimePlot(Kav& k);
+// A point completed at the clock's hhmm gets a time mark: the minute has changed since
+// the running minute text, and the last mark is at least 60 columns back (or none).
+bool TimeMarkDue(const TimePlotState& t, const std::string& runningMinute, const std::string& clockMinute);
 void DrawTimePlotScreen(Kav& k);
 void DrawTimeMark(Kav& k, const TimePlotState& t, int mark);
 void ScrollTimePlot(Kav& k, TimePlotState& t);

@@ -29,6 +29,12 @@ int PacedReading(Kav& k) {
 
 }  // namespace
 
+bool TimeMarkDue(const TimePlotState& t, const std::string& runningMinute, const std::string& clockMinute) {
+    return clockMinute != runningMinute &&
+           (t.markCount == 0 || t.p - t.marks[t.markCount - 1].column >= kMarkSpacing) &&
+           t.markCount < static_cast<int>(t.marks.size());
+}
+
 void DrawTimePlotScreen(Kav& k) {
     Framebuffer& fb = k.host.framebuffer;
     ShowPlotPrompt(k, "Hit <SPACE BAR> to stop");
@@ -101,9 +107,7 @@ void TimePlot(Kav& k) {
         }
         const int level = static_cast<int>(std::lround(static_cast<double>(sum) / count));
         const std::string now = k.shell.time;
-        if (now.substr(0, 4) != minute &&
-            (t.markCount == 0 || t.p - t.marks[t.markCount - 1].column >= kMarkSpacing) &&
-            t.markCount < static_cast<int>(t.marks.size())) {
+        if (TimeMarkDue(t, minute, now.substr(0, 4))) {
             minute = now.substr(0, 4);
             t.marks[t.markCount++] = {t.p, now.substr(0, 2) + ":" + now.substr(2, 2)};
             DrawTimeMark(k, t, t.markCount - 1);

@@ -11,6 +11,7 @@
 
 #include "graphics/graphics.h"
 #include "kav.h"
+#include "platform/font8x8.h"
 #include "platform/png.h"
 #include "platform/test_host.h"
 #include "receiver/receiver.h"
@@ -18,6 +19,18 @@
 #include "support/temp_dir.h"
 
 namespace kav::test {
+
+// True when text in colour stands at (x, y) in the 8 x 8 font.
+inline bool TextAt(const Framebuffer& fb, int x, int y, const std::string& text, int colour) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = kFont8x8[static_cast<unsigned char>(text[i])];
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if ((glyph[row] >> (7 - col)) & 1)
+                    if (GetPixel(fb, x + 8 * static_cast<int>(i) + col, y + row) != colour) return false;
+    }
+    return true;
+}
 
 struct GraphicsSim : ::testing::Test {
     TempDir dir;
@@ -78,13 +91,46 @@ struct GraphicsSim : ::testing::Test {
     int At(int x, int y) { return GetPixel(host->framebuffer, x, y); }
     int Y(int level) { return LevelToY(*k, level); }
 
+    // A plot set up as the dialog leaves it, the receiver prepared, sweeping.
+    void StartPlot(double start, double stop, double step) {
+        SpectralSettings& p = k->gfx.spectral;
+        p.start = start;
+        p.stop = stop;
+        p.step = step;
+        p.samplesPerPoint = 1;
+        p.sweepsInAverage = 10;
+        k->db.settings.agcSettle = 0;
+        k->gfx.span = stop - start;
+        DrawSpectralScreen(*k);
+        p.sweepPosition = start;
+        PrepareReceiverForSweep(*k);
+        InfoOff(*k);
+        RemoteOn(*k);
+    }
+    void Sweeps(int n) {
+        for (int i = 0; i < n; ++i) {
+            do SteppedSweepPass(*k);
+            while (k->gfx.spectral.sweepPosition != k->gfx.spectral.start);
+        }
+    }
+
+    static std::filesystem::path PictureFolder() {
+        std::error_code ec;
+        auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "graphics_pictures";
+        std::filesystem::create_directories(folder, ec);
+        return folder;
+    }
     // Saves the screen as a picture beside the test program.
     void KeepPicture(const std::string& name) {
-        std::error_code ec;
-        const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "graphics_pictures";
-        std::filesystem::create_directories(folder, ec);
         std::string why;
-        EXPECT_TRUE(SavePng(host->framebuffer, (folder / name).string(), &why)) << why;
+        EXPECT_TRUE(SavePng(host->framebuffer, (PictureFolder() / name).string(), &why)) << why;
+    }
+    // Keeps a snapshot the program saved in the data folder.
+    void KeepSnapshot(const std::string& snapshot, const std::string& name) {
+        std::error_code ec;
+        std::filesystem::copy_file(dir.File(snapshot), PictureFolder() / name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        EXPECT_FALSE(ec) << snapshot << ": " << ec.message();
     }
 };
 

@@ -82,38 +82,16 @@ TEST_F(Spectral, TheSimulatorsStationsAreTheStrongestColumns) {
     KeepPicture("spectral_plot.png");
 }
 
-// A plot set up by hand for 5900 to 6200 in steps of 5, as the dialog leaves it.
-void StartPlot(Kav& k, double start, double stop, double step) {
-    SpectralSettings& p = k.gfx.spectral;
-    p.start = start;
-    p.stop = stop;
-    p.step = step;
-    p.samplesPerPoint = 1;
-    p.sweepsInAverage = 10;
-    k.db.settings.agcSettle = 0;
-    k.gfx.span = stop - start;
-    DrawSpectralScreen(k);
-    p.sweepPosition = start;
-    PrepareReceiverForSweep(k);
-    InfoOff(k);
-    RemoteOn(k);
-}
-
-void OneSweep(Kav& k) {
-    do SteppedSweepPass(k);
-    while (k.gfx.spectral.sweepPosition != k.gfx.spectral.start);
-}
-
 TEST_F(Spectral, ResetThenOneSweepShowsTheNewReadingsAlone) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "with R" : "without R");
         SetUp();
         Connect(6000);
-        StartPlot(*k, 5900, 6200, 5);
+        StartPlot(5900, 6200, 5);
         k->gfx.columnAverage.fill(50);   // what earlier sweeps left
         k->gfx.columnCount.fill(10);
         if (reset) ResetAverage(*k);
-        OneSweep(*k);
+        Sweeps(1);
         for (int f = 5900; f <= 6200; f += 5) {
             const int level = sim->options().band.LevelAt(f);
             if (reset) {
@@ -130,7 +108,7 @@ TEST_F(Spectral, TuneRateFollowsTheSpan) {
     for (const Case& c : {Case{5900, 6200, "V2"}, Case{5950, 6050, "V1"}, Case{5990, 6010, "V1"}}) {
         SetUp();
         Connect(6000);
-        StartPlot(*k, c.start, c.stop, 1);
+        StartPlot(c.start, c.stop, 1);
         const auto sent = Sent();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.rate), sent.end()) << c.start << " " << c.stop;
     }
@@ -138,7 +116,7 @@ TEST_F(Spectral, TuneRateFollowsTheSpan) {
 
 TEST_F(Spectral, AutoSweepLetsTheReceiverTuneItselfAndSpreadsTheReadings) {
     Connect(5900);
-    StartPlot(*k, 5900, 6200, 0);
+    StartPlot(5900, 6200, 0);
     for (int pass = 0; pass < 40 && HistoryFrameCount(*k) == 0; ++pass) AutoSweepPass(*k);
     const auto sent = Sent();
     EXPECT_GE(std::count(sent.begin(), sent.end(), std::string("Y+")), 2);
