@@ -264,8 +264,7 @@ TEST_F(ReceiverTest, IdlePollRotatesAndWaitsForEachReply) {
     Start(535, o);
     k->link.versionLetter = 'F';
     k->db.settings.sMeterDisplayOn = true;
-    Texts queries;
-    for (int pass = 0; pass < 4000 && queries.size() < 8; ++pass) {
+    for (int pass = 0; pass < 4000 && Sent().size() < 8; ++pass) {
         uint8_t b;
         if (ReadByte(*k, b)) {
             ParseReceiverReport(*k, b, true);
@@ -276,13 +275,11 @@ TEST_F(ReceiverTest, IdlePollRotatesAndWaitsForEachReply) {
             host->WaitEvent(wait);
             continue;
         }
-        ClearSent();
         PollReceiverIdle(*k);
-        for (const auto& s : Sent()) queries.push_back(s);
         // Nothing new goes out until the reply came or its wait ran out.
         EXPECT_GT(IdlePollDelay(*k), 0);
     }
-    EXPECT_EQ(queries, (Texts{"N", "W", "P", "M", "N", "W", "P", "M"}));
+    EXPECT_EQ(Sent(), (Texts{"N", "W", "P", "M", "N", "W", "P", "M"}));
     // Every query went out only after the previous reply was on our side of the line.
     const auto& trace = sim().Trace();
     for (size_t i = 1; i < trace.size(); ++i)

@@ -115,11 +115,14 @@ TEST(RxSim, FaultOptions) {
     slow.lineSpeed = true;
     Receiver line = Make(535, slow);
     line.Feed("M\r", 0);
-    // 5 bytes at 4800 bit/s: one every 2.08 ms, the last after about 10.4 ms.
-    EXPECT_EQ(line.TakeOutput(1), "");
-    EXPECT_EQ(line.TakeOutput(5).size(), 2u);
-    EXPECT_EQ(line.TakeOutput(10).size(), 2u);
-    EXPECT_EQ(line.TakeOutput(11).size(), 1u);
+    // 2.08 ms a byte at 4800 bit/s: "M\r" has arrived after 4.2 ms, and the five bytes of
+    // the reply follow from there.
+    EXPECT_EQ(line.TakeOutput(4), "");
+    EXPECT_TRUE(line.Trace().empty());
+    EXPECT_EQ(line.TakeOutput(9).size(), 2u);
+    EXPECT_EQ(line.Trace().size(), 1u);
+    EXPECT_EQ(line.TakeOutput(13).size(), 2u);
+    EXPECT_EQ(line.TakeOutput(15).size(), 1u);
 
     Options noisy;
     noisy.garbage = 1.0;

@@ -64,17 +64,29 @@ Receiver::Receiver(Options o) : opt_(std::move(o)), noise_(opt_.seed) {
 
 // ---- time and the line -------------------------------------------------------------
 
-void Receiver::Advance(uint64_t nowMs) {
-    const uint64_t us = nowMs * 1000;
+void Receiver::Advance(uint64_t nowMs) { AdvanceUs(nowMs * 1000); }
+
+void Receiver::AdvanceUs(uint64_t us) {
+    const uint64_t nowMs = us / 1000;
     if (us < nowUs_) {
         // The clock was set back (a test moved its virtual clock): keep every pending
         // time the same distance ahead, so nothing waits for the old future.
         const uint64_t back = nowUs_ - us;
         for (OutByte& o : out_) o.dueUs = o.dueUs > back ? o.dueUs - back : 0;
+        for (OutByte& o : in_) o.dueUs = o.dueUs > back ? o.dueUs - back : 0;
         lastDueUs_ = lastDueUs_ > back ? lastDueUs_ - back : 0;
+        lastInUs_ = lastInUs_ > back ? lastInUs_ - back : 0;
         const uint64_t backMs = back / 1000;
         sweepStartMs_ = sweepStartMs_ > backMs ? sweepStartMs_ - backMs : 0;
         lastSweepReportMs_ = lastSweepReportMs_ > backMs ? lastSweepReportMs_ - backMs : 0;
+    }
+    // Bytes that have come down the line by now are taken, each at its own moment, so
+    // that the replies leave from there.
+    while (!in_.empty() && in_.front().dueUs <= us) {
+        const OutByte o = in_.front();
+        in_.pop_front();
+        nowUs_ = std::max(nowUs_, o.dueUs);
+        TakeByte(o.b, o.dueUs / 1000);
     }
     nowUs_ = us;
     if (st_.sweep == 0) return;
@@ -96,13 +108,17 @@ void Receiver::Advance(uint64_t nowMs) {
     }
 }
 
-bool Receiver::OutputWaiting(uint64_t nowMs) {
-    Advance(nowMs);
+bool Receiver::OutputWaiting(uint64_t nowMs) { return OutputWaitingUs(nowMs * 1000); }
+
+bool Receiver::OutputWaitingUs(uint64_t nowUs) {
+    AdvanceUs(nowUs);
     return !out_.empty() && out_.front().dueUs <= nowUs_;
 }
 
-int Receiver::ReadOutput(uint64_t nowMs) {
-    if (!OutputWaiting(nowMs)) return -1;
+int Receiver::ReadOutput(uint64_t nowMs) { return ReadOutputUs(nowMs * 1000); }
+
+int Receiver::ReadOutputUs(uint64_t nowUs) {
+    if (!OutputWaitingUs(nowUs)) return -1;
     const uint8_t b = out_.front().b;
     out_.pop_front();
     return b;
@@ -115,11 +131,18 @@ std::string Receiver::TakeOutput(uint64_t nowMs) {
 }
 
 uint64_t Receiver::NextEventMs(uint64_t nowMs) const {
+    const uint64_t us = NextEventUs(nowMs * 1000);
+    if (us == std::numeric_limits<uint64_t>::max()) return us;
+    return std::max(nowMs, (us + 999) / 1000);
+}
+
+uint64_t Receiver::NextEventUs(uint64_t nowUs) const {
     uint64_t next = std::numeric_limits<uint64_t>::max();
-    if (!out_.empty()) next = std::max(nowMs, (out_.front().dueUs + 999) / 1000);
+    if (!out_.empty()) next = std::max(nowUs, out_.front().dueUs);
+    if (!in_.empty()) next = std::min(next, std::max(nowUs, in_.front().dueUs));
     if (st_.sweep != 0 && st_.reports)
-        next = std::min(next, std::max(nowMs + 1, lastSweepReportMs_ +
-                                                      static_cast<uint64_t>(opt_.sweepReportMs)));
+        next = std::min(next, std::max(nowUs + 1000, (lastSweepReportMs_ +
+                                                       static_cast<uint64_t>(opt_.sweepReportMs)) * 1000));
     return next;
 }
 
@@ -144,12 +167,26 @@ void Receiver::Send(const std::string& line) {
 
 // ---- input framing -----------------------------------------------------------------
 
-void Receiver::Feed(std::string_view bytes, uint64_t nowMs) {
-    for (char c : bytes) Feed(static_cast<uint8_t>(c), nowMs);
+void Receiver::Feed(std::string_view bytes, uint64_t nowMs) { FeedUs(bytes, nowMs * 1000); }
+
+void Receiver::FeedUs(std::string_view bytes, uint64_t nowUs) {
+    for (char c : bytes) FeedByteUs(static_cast<uint8_t>(c), nowUs);
 }
 
-void Receiver::Feed(uint8_t b, uint64_t nowMs) {
-    Advance(nowMs);
+void Receiver::Feed(uint8_t b, uint64_t nowMs) { FeedByteUs(b, nowMs * 1000); }
+
+void Receiver::FeedByteUs(uint8_t b, uint64_t nowUs) {
+    AdvanceUs(nowUs);
+    if (!opt_.lineSpeed) {
+        TakeByte(b, nowUs / 1000);
+        return;
+    }
+    const uint64_t byteUs = 10'000'000ull / static_cast<uint64_t>(BitRate());
+    lastInUs_ = std::max(nowUs_, lastInUs_) + byteUs;
+    in_.push_back({lastInUs_, b});
+}
+
+void Receiver::TakeByte(uint8_t b, uint64_t nowMs) {
     if (opt_.type == 525)
         TakeByte525(b, nowMs);
     else

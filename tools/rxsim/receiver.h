@@ -25,7 +25,8 @@ struct Options {
     bool narrowFilter = true;       // false: NARR is refused
     bool silent = false;            // nothing is ever sent back
     double garbage = 0;             // chance of a noise byte before each byte sent
-    bool lineSpeed = false;         // replies take as long as at the receiver's bit rate
+    bool lineSpeed = false;         // bytes take as long as at the receiver's bit rate, both
+                                    // ways: a command acts when its last byte has arrived
     uint64_t seed = 1;              // S-meter noise and garbage
     int squelchLevel = 150;         // readings below this open the squelch ("Q0")
     bool remoteRequired = true;     // settings are taken only in remote mode ("H1")
@@ -94,6 +95,12 @@ public:
     // When something new can happen without input: the next reply byte falls due or the
     // sweep reports. UINT64_MAX when nothing is pending.
     uint64_t NextEventMs(uint64_t nowMs) const;
+    // The same with microseconds, for a front end whose clock is finer than the line.
+    void FeedUs(std::string_view bytes, uint64_t nowUs);
+    void AdvanceUs(uint64_t nowUs);
+    bool OutputWaitingUs(uint64_t nowUs);
+    int ReadOutputUs(uint64_t nowUs);
+    uint64_t NextEventUs(uint64_t nowUs) const;
 
     const std::vector<TraceEntry>& Trace() const { return trace_; }
     std::vector<std::string> Commands() const;   // the texts of Trace()
@@ -114,6 +121,8 @@ public:
 private:
     struct OutByte { uint64_t dueUs; uint8_t b; };
 
+    void FeedByteUs(uint8_t b, uint64_t nowUs);
+    void TakeByte(uint8_t b, uint64_t nowMs);
     void TakeByte535(uint8_t b, uint64_t nowMs);
     void TakeByte525(uint8_t b, uint64_t nowMs);
     void Execute(const std::string& cmd, uint64_t nowMs);
@@ -140,6 +149,8 @@ private:
     size_t pendingLength_ = 0;      // NRD-525: length of the command being received
     std::deque<OutByte> out_;
     uint64_t lastDueUs_ = 0;
+    std::deque<OutByte> in_;        // with line speed: bytes still on their way to us
+    uint64_t lastInUs_ = 0;
     uint64_t nowUs_ = 0;
     std::vector<TraceEntry> trace_;
     // auto sweep

@@ -108,8 +108,8 @@ Args ParseArgs(int argc, char** argv) {
     return a;
 }
 
-uint64_t MonotonicMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+uint64_t MonotonicUs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     signal(SIGPIPE, SIG_IGN);
 
-    const uint64_t start = MonotonicMs();
+    const uint64_t start = MonotonicUs();
     rxsim::Receiver rx(args.opt);
     if (trace) {
         rx.onCommand = [&](const rxsim::TraceEntry& e) {
@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
     std::string unwritten;
     bool quit = false;
     while (!quit) {
-        const uint64_t now = MonotonicMs() - start;
-        for (int b; (b = rx.ReadOutput(now)) >= 0;)
+        const uint64_t now = MonotonicUs() - start;
+        for (int b; (b = rx.ReadOutputUs(now)) >= 0;)
             if (unwritten.size() < kMaxUnwritten) unwritten.push_back(static_cast<char>(b));
         while (!unwritten.empty()) {
             const ssize_t n = write(master, unwritten.data(), unwritten.size());
@@ -220,11 +220,15 @@ int main(int argc, char** argv) {
             {sigFd, POLLIN, 0},
             {watchStdin ? STDIN_FILENO : -1, POLLIN, 0},
         };
-        int timeout = -1;
-        const uint64_t next = rx.NextEventMs(now);
-        if (next != std::numeric_limits<uint64_t>::max())
-            timeout = static_cast<int>(std::min<uint64_t>(next - now, 60'000));
-        if (poll(fds, 3, timeout) < 0 && errno != EINTR) Fail(std::strerror(errno));
+        // Woken to the microsecond when the next byte is due, so that line-speed timing
+        // is not rounded up to whole milliseconds at every byte.
+        timespec timeout{60, 0};
+        const uint64_t next = rx.NextEventUs(now);
+        if (next != std::numeric_limits<uint64_t>::max()) {
+            const uint64_t wait = std::min<uint64_t>(next - now, 60'000'000);
+            timeout = {static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+        }
+        if (ppoll(fds, 3, &timeout, nullptr) < 0 && errno != EINTR) Fail(std::strerror(errno));
 
         if (fds[1].revents) quit = true;
         if (fds[2].revents) {
@@ -234,7 +238,7 @@ int main(int argc, char** argv) {
         if (fds[0].revents & POLLIN) {
             char buf[512];
             const ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) rx.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs() - start);
+            if (n > 0) rx.FeedUs(std::string_view(buf, static_cast<size_t>(n)), MonotonicUs() - start);
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // We hold the slave open, so this should not happen; never spin on it.
             poll(nullptr, 0, 50);
