@@ -113,6 +113,7 @@ TEST(RxSim, FaultOptions) {
 
     Options slow;
     slow.lineSpeed = true;
+    slow.paceInput = true;
     Receiver line = Make(535, slow);
     line.Feed("M\r", 0);
     // 2.08 ms a byte at 4800 bit/s: "M\r" has arrived after 4.2 ms, and the five bytes of

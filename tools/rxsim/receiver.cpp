@@ -177,7 +177,7 @@ void Receiver::Feed(uint8_t b, uint64_t nowMs) { FeedByteUs(b, nowMs * 1000); }
 
 void Receiver::FeedByteUs(uint8_t b, uint64_t nowUs) {
     AdvanceUs(nowUs);
-    if (!opt_.lineSpeed) {
+    if (!opt_.paceInput) {
         TakeByte(b, nowUs / 1000);
         return;
     }

@@ -25,8 +25,9 @@ struct Options {
     bool narrowFilter = true;       // false: NARR is refused
     bool silent = false;            // nothing is ever sent back
     double garbage = 0;             // chance of a noise byte before each byte sent
-    bool lineSpeed = false;         // bytes take as long as at the receiver's bit rate, both
-                                    // ways: a command acts when its last byte has arrived
+    bool lineSpeed = false;         // replies take as long as at the receiver's bit rate
+    bool paceInput = false;         // and so do commands: one acts when its last byte has
+                                    // come down the line (the pty program's --line-speed)
     uint64_t seed = 1;              // S-meter noise and garbage
     int squelchLevel = 150;         // readings below this open the squelch ("Q0")
     bool remoteRequired = true;     // settings are taken only in remote mode ("H1")

@@ -35,7 +35,7 @@ const char kUsage[] =
     "  --no-narrow        no narrow filter fitted\n"
     "  --silent           answer nothing at all\n"
     "  --garbage RATE     chance (0..1) of a noise byte before each byte sent\n"
-    "  --line-speed       replies take as long as at the receiver's bit rate\n"
+    "  --line-speed       bytes take as long as at the receiver's bit rate, both ways\n"
     "  --trace FILE       write every command received, with a time stamp\n"
     "  --band FILE        stations, one \"freq strength width name\" per line\n"
     "                     (strength on the S-meter scale 0..255, lower is stronger;\n"
@@ -91,6 +91,7 @@ Args ParseArgs(int argc, char** argv) {
             a.opt.garbage = v;
         } else if (arg == "--line-speed") {
             a.opt.lineSpeed = true;
+            a.opt.paceInput = true;
         } else if (arg == "--trace") {
             a.trace = value();
         } else if (arg == "--band") {
