@@ -143,6 +143,7 @@ void ImportAsciiFile(Kav& k) {
     LogChoice target = CreateLog(k, true);
     if (!target.found) return;
     int log = target.log;
+    KeepScanHeader keepHeader(k);   // until the imported log is the active one
     CloseLogData(k);
     if (OpenLogData(k, log) != 0) {
         CloseLogData(k);
@@ -182,6 +183,7 @@ void ImportAsciiFile(Kav& k) {
     lines.clear();
 
     // The imported log is the active log, shown from its first entry.
+    keepHeader.Dismiss();
     int n = db.activeCount;
     SetLiveCount(k, log, CountLive(k, n));
     db.cat.activeLog = static_cast<uint8_t>(log);

@@ -46,6 +46,12 @@ void EditRow1Field(Kav& k, int column, int width, std::string& text) {
     NormalColours(k);
 }
 
+KeepScanHeader::KeepScanHeader(Kav& k) : k_(k), header_(k.db.scan) {}
+
+KeepScanHeader::~KeepScanHeader() {
+    if (kept_) k_.db.scan = header_;
+}
+
 void ProgressDot(Kav& k, int count) {
     k.host.screen.Write('.');
     if (count % 128 == 0) k.host.Present();

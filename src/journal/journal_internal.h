@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logdb/records.h"
+
 namespace kav {
 
 struct Kav;
@@ -26,6 +28,23 @@ uint8_t TellRow1(Kav& k, std::string_view text);
 // The field editor on row 1 of the current window with its "[" at column; text comes
 // back padded with blanks to width.
 void EditRow1Field(Kav& k, int column, int width, std::string& text);
+
+// Opening another log's data file loads that log's scan statistics header in place of
+// the active log's, which would be stored over the active log's own when it is left. This
+// puts the active log's header back when it goes out of scope, unless dismissed.
+class KeepScanHeader {
+public:
+    explicit KeepScanHeader(Kav& k);
+    ~KeepScanHeader();
+    KeepScanHeader(const KeepScanHeader&) = delete;
+    KeepScanHeader& operator=(const KeepScanHeader&) = delete;
+    void Dismiss() { kept_ = false; }
+
+private:
+    Kav& k_;
+    ScanHeader header_;
+    bool kept_ = true;
+};
 
 // Dots of progress: one per item, the screen shown now and then.
 void ProgressDot(Kav& k, int count);

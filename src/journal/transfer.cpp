@@ -131,6 +131,7 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
     LogdbState& db = k.db;
     if (!InUse(k, source) || !InUse(k, target) || source == target) return 0;
 
+    KeepScanHeader keepHeader(k);
     // The source's tables, read from its files with its data file open (a missing time
     // file is rebuilt from it).
     CloseLogData(k);

@@ -119,6 +119,27 @@ TEST_F(TransferTest, AFullTargetTakesWhatFitsAndMoveKeepsTheRest) {
     EXPECT_EQ(LiveCount(*k, 1), 6);
 }
 
+// Opening the target must not leave its statistics header standing in for the active
+// log's, which leaving the log stores.
+TEST_F(TransferTest, TheActiveLogKeepsItsScanHeader) {
+    for (int log : {1, 2}) {
+        ScanHeader h;
+        h.present = 1;
+        h.slotOffset = static_cast<int16_t>(log == 1 ? 5 : 9);
+        auto b = ScanHeaderToBytes(h);
+        Put(DataFileName("SCAN", log), std::string(b.begin(), b.end()));
+    }
+    MakeSource({1});
+    MakeLog(2, "DST   ", {});
+    ASSERT_EQ(k->db.scan.slotOffset, 5);
+    host->Type("dst\r");
+    MoveEntries(*k);
+    EXPECT_EQ(k->db.scan.slotOffset, 5);
+    StoreListPosition(*k);
+    EXPECT_EQ(ScanHeaderFromBytes(reinterpret_cast<const uint8_t*>(Bytes("SCAN01.DAT").data())).slotOffset, 5);
+    EXPECT_EQ(ScanHeaderFromBytes(reinterpret_cast<const uint8_t*>(Bytes("SCAN02.DAT").data())).slotOffset, 9);
+}
+
 TEST_F(TransferTest, TheActiveLogItselfIsNoTarget) {
     MakeSource({1});
     host->Type("\r");
