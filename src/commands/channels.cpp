@@ -91,6 +91,9 @@ void WriteMarkedToChannels(Kav& k) {
         ClearChannels(k);
     }
     RemoteOff(k, 0);
+    // Back to the list cursor first: the retune repaints the readout, which notes the
+    // cursor of the list window as the list's.
+    ListWindow(k);
     TuneToEntry(k, SavedSetting(k, saved));
     InfoOn(k);
     // Esc leaves the memory alone: nothing was chosen.

@@ -48,6 +48,12 @@ struct ConditionDisplay {
     }
 };
 
+// The receiver readout painted afresh, and remembered as painted. Forgetting the shown
+// frequency instead would repaint it too, but with Automatic Frequency Tracking on the
+// list would then jump to the receiver's frequency and the entry just found would be
+// gone from the screen.
+void RepaintReadout(Kav& k) { PaintReceiverStatus(k, true); }
+
 uint8_t AskOneOf(Kav& k, std::string_view prompt, std::string_view allowed) {
     ShowPrompt(k, prompt);
     for (;;) {
@@ -113,6 +119,7 @@ bool SearchDialog(Kav& k) {
     }
     RepaintScreen(k);
     PaintList(k, true, true);
+    RepaintReadout(k);
     return completed;
 }
 
@@ -121,9 +128,10 @@ bool SearchDialog(Kav& k) {
 void FindNext(Kav& k) {
     TextScreen& s = k.host.screen;
     ListWindow(k);
+    // The entry under the cursor before the window is cleared, which sends the cursor home.
+    int p = EntryUnderCursor(k, false).position;
     s.ClrScr();
     const int e = ActiveLiveCount(k);
-    int p = EntryUnderCursor(k, false).position;
     ProgressDots dot(k);
     bool matched = false;
     while (p < e && !matched) {
@@ -152,7 +160,7 @@ void SearchLog(Kav& k, bool again) {
     if (k.cmd.search.searchClass == 'N') FindNext(k);
     if (k.cmd.search.searchClass == 'M') MarkAllMatches(k);
     BackToList(k);
-    if (k.link.currentPort == 0) k.link.lastPainted.frequency = 0;
+    if (k.link.currentPort == 0) RepaintReadout(k);
 }
 
 void SearchCommand(Kav& k) { SearchLog(k, false); }

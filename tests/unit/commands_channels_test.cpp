@@ -59,7 +59,10 @@ TEST_F(ChannelsTest, MarkedEntriesGoToConsecutiveChannelsAndTheNextVGoesOn) {
     ShowList();
     MarkPositions({2, 5, 9});
     const ReceiverState before = k->rx;
+    CursorTo(4);
     Run(WriteMarkedToChannels, "10\r");
+    EXPECT_EQ(k->console.savedRow, 4);   // the cursor comes back where it was
+    EXPECT_EQ(host->screen.AbsCursorY(), 5 + 4);
     EXPECT_EQ(SentStarting("S0"), (Texts{ChannelText(10, log[1]), ChannelText(11, log[4]),
                                          ChannelText(12, log[8])}));
     EXPECT_EQ(k->cmd.nextChannel, 13);
@@ -189,6 +192,9 @@ TEST_F(UploadTest, UsedChannelsComeInAboveTheCursorEntryInChannelOrder) {
     const ReceiverState before = k->rx;
     Run(UploadChannels, "5\r7\r");
     EXPECT_EQ(LiveFrequencies(), (std::vector<double>{1000.0, 9580.0, 15400.0, 2000.0, 3000.0}));
+    // The list moved down with the new lines: the cursor is still on B.
+    EXPECT_EQ(k->console.savedRow, 2);
+    EXPECT_EQ(EntryUnderCursor(*k, true).entry.stationId, "B");
     LogEntry e = ReadLogEntry(*k, 4);
     EXPECT_EQ(e.mode, 4);
     EXPECT_EQ(e.bw, 2);   // WIDE

@@ -1,6 +1,7 @@
 #include "commands/marks.h"
 #include "commands/search.h"
 #include "commands_fixture.h"
+#include "receiver/receiver.h"
 
 namespace kav {
 namespace {
@@ -131,6 +132,32 @@ TEST_F(SearchCommandTest, NextFindsTheMatchesBelowTheCursorOneAfterAnother) {
     Run(SearchAgain);              // the cursor on the last live entry: nothing is tested
     EXPECT_EQ(k->db.listTop, 6);
     EXPECT_NE(Row(6).find("RNZ"), std::string::npos);
+}
+
+TEST_F(SearchCommandTest, TrackingDoesNotTakeTheFoundEntryAwayInDemoMode) {
+    ASSERT_TRUE(OpenLink(*k));   // demo
+    k->db.settings.autoTracking = true;
+    k->rx.frequency = 1000.0;    // far from every entry
+    PaintReceiverStatus(*k, true);
+    k->cmd.search.conditions = {{"VOA", SearchField::Id, false}};
+    Run(SearchAgain);
+    ASSERT_EQ(k->db.listTop, 5);
+    RefreshDemoReadout(*k);      // what the main loop does next
+    EXPECT_EQ(k->db.listTop, 5);
+    EXPECT_EQ(k->console.savedRow, 1);
+    k->db.listTop = 1;
+    ShowList();
+    Run(SearchCommand, "NIvoa\r ");
+    RefreshDemoReadout(*k);
+    EXPECT_EQ(k->db.listTop, 5);
+    EXPECT_EQ(k->console.savedRow, 1);
+}
+
+TEST_F(SearchCommandTest, NextStartsBelowTheCursorRow) {
+    k->cmd.search.conditions = {{"BBC", SearchField::Id, false}};
+    CursorTo(3);
+    Run(SearchAgain);
+    EXPECT_EQ(k->db.listTop, 4);   // not the BBC entry on line 2, above the cursor
 }
 
 TEST_F(SearchCommandTest, AgainBeforeAnySearchMovesToTheLastLiveEntry) {
