@@ -193,6 +193,9 @@ ListStart StartOfList(Kav& k, int top) {
         // last entries are shown.
         if (StepVisible(k, pos, +1)) found = StepVisible(k, pos, -1);
         else found = StepVisible(k, pos, -2);
+        // Nothing visible before the first line: the step back stopped on position 1,
+        // which must not hide an entry standing there.
+        if (!found) pos = 0;
     }
     st.pos = pos;
     st.before = found ? pos : 0;

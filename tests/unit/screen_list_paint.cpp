@@ -229,6 +229,20 @@ TEST_F(ScreenPaint, OneLiveEntryWithTopBehindItDoesNotHang) {
     EXPECT_EQ(Line(1).substr(0, 4), "   1");
 }
 
+TEST_F(ScreenPaint, TheOnlyVisibleEntryAtPositionOneShowsFromAnyTop) {
+    MakeSmallLog(5);
+    SetMarked(*k, 1, true);
+    k->db.settings.markedView = true;
+    Cursor(1, 1);
+    for (int top : {2, 3, 5, 6, 9}) {
+        PaintList(*k, top, true, true);
+        EXPECT_EQ(k->screen.shownCount, 1) << "top " << top;
+        EXPECT_EQ(Line(1).substr(0, 4), "   1") << "top " << top;
+        k->db.listTop = top;
+        EXPECT_EQ(EntryUnderCursor(*k, false).position, 1) << "top " << top;
+    }
+}
+
 TEST_F(ScreenPaint, MarkedViewListsOnlyMarkedEntries) {
     MakeFixtureLog();
     k->db.settings.markedView = true;
