@@ -19,6 +19,7 @@ constexpr int kMaxLinesPerParse = 64;       // the rest waits for the next pass 
 constexpr int kMaxSMeterLines = 32;         // lines looked at for the "M" reply
 constexpr int kIdleReplyWaitMs = 100 * 5;   // as ReadFirstByte: then the reply is given up
 constexpr int kIdleMinSpacingMs = 25;       // at most 40 idle queries a second
+constexpr int kIdleDemoSpacingMs = 50;      // demo mode: a lively S-meter, few wake-ups
 constexpr int kIdleRestMs = 1000;           // nothing to ask at all: look again in a second
 
 bool Demo(const Kav& k) { return k.link.currentPort == 0; }
@@ -384,7 +385,8 @@ void IdleQuerySent(Kav& k, int queryBytes, int replyBytes) {
     const uint64_t now = k.host.Millis();
     k.link.idleAwaitingReply = !Demo(k);
     k.link.idleNextAt = now + kIdleReplyWaitMs;
-    k.link.idleEarliestNext = now + std::max(kIdleMinSpacingMs, WireMs(k, queryBytes + replyBytes));
+    const int spacing = Demo(k) ? kIdleDemoSpacingMs : kIdleMinSpacingMs;
+    k.link.idleEarliestNext = now + std::max(spacing, WireMs(k, queryBytes + replyBytes));
 }
 
 }  // namespace

@@ -160,6 +160,22 @@ run_type() {
 run_type 535
 run_type 525
 
+# The receiver disappears (the simulator is killed, its pty closes) while KAV runs: the
+# next command reports it, and the key after the message ends the program, exit code 1.
+make_folder "$work/dgone" 535
+start_sim 535
+start_pane
+type_text "$KAV --dir $work/dgone --com1 $work/tty535 --graphics none; echo EXIT=\$?"
+send Enter
+wait_for "NRD-535D Status" 50 || fail "no status panel"
+stop_sim
+sleep 0.3
+type_text "]"
+wait_for "Communications error - hit any key to exit program" 50 || fail "no communications error"
+type_text "x"
+wait_for "EXIT=1" 50 || fail "a lost receiver must end with exit code 1"
+stop_pane
+
 # A device that does not exist.
 dir=$work/dfail
 make_folder "$dir" 535
