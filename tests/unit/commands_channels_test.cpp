@@ -269,6 +269,27 @@ TEST_F(UploadTest, NothingHappensWithoutAConnectedNrd535) {
     EXPECT_EQ(Sent(), Texts{});
 }
 
+// Confirm takes the receiver's setting only from a receiver that is there, and not while
+// KIWA reception tunes it beside the station.
+TEST_F(ChannelsTest, ConfirmTakesTheSettingOfAConnectedReceiver) {
+    for (int type : {535, 525}) {
+        TearDown();
+        SetUp();
+        Connect(type);
+        k->link.kiwaMode = type == 525;
+        OpenLog({Station("R. Sweden", 6065.0, "0100", "2300")});
+        ShowList();
+        k->rx.frequency = 9580.0;
+        k->rx.mode = 2;
+        k->rx.bandwidth = 1;
+        Run(ConfirmEntry, "y");
+        LogEntry e = ReadLogEntry(*k, 1);
+        EXPECT_EQ(e.frequency, type == 535 ? 9580.0 : 6065.0) << type;
+        EXPECT_EQ(e.mode, type == 535 ? 2 : 4) << type;
+        EXPECT_EQ(FrequencyOf(*k, 1), e.frequency);
+    }
+}
+
 TEST(ChannelNumberTest, WholeNumbersOnly) {
     EXPECT_EQ(ParseChannelNumber("5"), 5);
     EXPECT_EQ(ParseChannelNumber(" 199 "), 199);
