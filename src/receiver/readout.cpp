@@ -121,8 +121,8 @@ bool Parse535(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
                 if (ParseInt16(rest, v)) k.rx.sMeter = static_cast<int16_t>(v);
                 if (paint) PaintSMeterIfChanged(k);
                 break;
-            case 'W':
-                if (ParseInt16(rest, v)) k.rx.bwc = static_cast<int16_t>(v);
+            case 'W':   // four digits of Hz: anything else is not a bandwidth
+                if (ParseInt16(rest, v) && v >= 0 && v <= 9999) k.rx.bwc = static_cast<int16_t>(v);
                 if (paint) PaintBwcPbsFields(k);
                 break;
             case 'P':

@@ -38,9 +38,10 @@ TEST_F(ReceiverTest, Nrd535OtherLinesAndSeveralInOnePass) {
     EXPECT_EQ(k->rx.noiseBlanker, 2);
     EXPECT_EQ(k->rx.sMeter, 75);
     EXPECT_FALSE(ByteWaiting(*k));
-    Feed("N7\rM300\r");   // a noise blanker it does not have; a reading out of scale
+    Feed("N7\rW-200\rW99999\rM300\r");   // out of range, and a reading out of scale
     ParseFed();
     EXPECT_EQ(k->rx.noiseBlanker, 2);
+    EXPECT_EQ(k->rx.bwc, 3100);
     EXPECT_EQ(k->rx.sMeter, 300);   // stored as reported; ReadSMeter clamps
 }
 
