@@ -115,6 +115,9 @@ bool StoreImportedEntry(Kav& k, int logNumber, const LogEntry& entry, int& slotC
     k.host.screen.Write('.');
     SetDeleted(k, r, false);
     WriteLogEntry(k, entry, r);
+    // The target's statistics file is open with its data file: a reused or overwritten
+    // record must not keep the scan history of the entry it held before.
+    if (k.db.stats.IsOpen()) ClearEntryStatistics(k, r);
     k.db.cat.logs[logNumber - 1].count = static_cast<int16_t>(n);
     return true;
 }

@@ -82,6 +82,8 @@ bool InsertEntry(Kav& k, int target, Insertion& at, const LogEntry& e) {
     SetIdTag(k, r, false);
     SetFrequency(k, r, e.frequency);
     WriteLogEntry(k, db.data, e, r);
+    // A reused record must not show the scan history of the entry it held before.
+    if (db.stats.IsOpen()) ClearEntryStatistics(k, r);
     db.cat.logs[target - 1].count = static_cast<int16_t>(n);
     ++at.position;
     return true;

@@ -140,6 +140,29 @@ TEST_F(TransferTest, TheActiveLogKeepsItsScanHeader) {
     EXPECT_EQ(ScanHeaderFromBytes(reinterpret_cast<const uint8_t*>(Bytes("SCAN02.DAT").data())).slotOffset, 9);
 }
 
+TEST_F(TransferTest, AReusedRecordLosesTheOldScanHistory) {
+    MakeSource({1});
+    MakeLog(2, "DST   ", Numbered(3, "D"), {2});
+    ScanStatistics hits;
+    hits.hitCount = 7;
+    std::string stats;
+    for (int r = 1; r <= 3; ++r) {
+        auto b = StatisticsToBytes(hits);
+        stats.append(b.begin(), b.end());
+    }
+    Put("STAT02.DAT", stats);
+    host->Type("dst\r");
+    WriteEntries(*k);
+    std::string after = Bytes("STAT02.DAT");
+    ASSERT_EQ(after.size(), 3u * kStatisticsSize);
+    auto At = [&](int r) {
+        return StatisticsFromBytes(reinterpret_cast<const uint8_t*>(after.data()) + (r - 1) * kStatisticsSize);
+    };
+    EXPECT_EQ(At(2).hitCount, 0);   // reused for S1
+    EXPECT_EQ(At(1).hitCount, 7);
+    EXPECT_EQ(At(3).hitCount, 7);
+}
+
 TEST_F(TransferTest, TheActiveLogItselfIsNoTarget) {
     MakeSource({1});
     host->Type("\r");
