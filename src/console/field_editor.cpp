@@ -1,5 +1,6 @@
 // The bracketed one-line field editor, the numeric prompt built on it, and UpperText.
 #include <algorithm>
+#include <vector>
 
 #include "console/console.h"
 #include "kav.h"
@@ -19,6 +20,7 @@ struct Field {
     int cursor = 0;     // characters before the cursor, 0..width
     bool insert = false;
     bool messageShown = false;
+    std::vector<Cell> markerRow;   // the marker row as it was, in a window without row 25
 };
 
 // Writes text from column x of window row y without moving the cursor and without the
@@ -87,9 +89,33 @@ void RemoveMessage(Field& f) {
     f.messageShown = false;
 }
 
-// The "Insert" marker stands on the last row of the current window (row 25 on the
-// full screen); GotoXY outside a smaller window would be ignored.
+// The "Insert" marker stands on row 25 of the current window. A smaller window (the
+// five rows of the prompt line's top window) has no such row; the marker then goes to
+// its last row, where something of the caller's stands (the list header), and that row
+// is put back as it was instead of being cleared.
 int MarkerRow(Kav& k) { return std::min(k.host.screen.WinHeight(), kScreenRows); }
+bool WindowHasRow25(Kav& k) { return k.host.screen.WinHeight() >= kScreenRows; }
+
+std::vector<Cell> SaveMarkerRow(Kav& k, int fieldRow) {
+    TextScreen& s = k.host.screen;
+    std::vector<Cell> cells;
+    if (WindowHasRow25(k) || MarkerRow(k) == fieldRow) return cells;
+    int row = s.WinTop() + MarkerRow(k) - 1;
+    for (int col = s.WinLeft(); col <= s.WinRight(); ++col) cells.push_back(s.At(col, row));
+    return cells;
+}
+
+// Clears the marker row from column x, or puts back what stood there before the field.
+void ClearMarkerRow(Field& f, int x) {
+    TextScreen& s = f.k.host.screen;
+    if (f.markerRow.empty()) {
+        ClearFrom(s, x, MarkerRow(f.k));
+        return;
+    }
+    int row = s.WinTop() + MarkerRow(f.k) - 1;
+    for (int col = s.WinLeft() + x - 1; col <= s.WinRight(); ++col)
+        s.Put(col, row, f.markerRow[static_cast<size_t>(col - s.WinLeft())]);
+}
 
 void ToggleInsert(Field& f) {
     TextScreen& s = f.k.host.screen;
@@ -99,7 +125,7 @@ void ToggleInsert(Field& f) {
         PutText(s, 31, MarkerRow(f.k), "Insert");
     } else {
         PlainColours(f.k);
-        ClearFrom(s, 31, MarkerRow(f.k));
+        ClearMarkerRow(f, 31);
     }
     FieldColours(f.k);
 }
@@ -158,7 +184,8 @@ bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string
     width = std::clamp(width, 1, 255);
     if (numeric && text == "-0.00") text = "0.00";
     const std::string saved = text;
-    Field f{k, column, row + 1, width, numeric, PadTo(text, width)};
+    Field f{k, column, row + 1, width, numeric, PadTo(text, width), 0, false, false,
+            SaveMarkerRow(k, row + 1)};
     bool accepted = true;
 
     s.GotoXY(column, f.screenRow);
@@ -208,7 +235,7 @@ bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string
         text = saved;
     }
     PlainColours(k);
-    ClearFrom(s, 1, MarkerRow(k));
+    ClearMarkerRow(f, 1);
     PutText(s, column, f.screenRow, " " + PadTo(text, width) + " ");
     s.GotoXY(column + width + 2, f.screenRow);
     return accepted;

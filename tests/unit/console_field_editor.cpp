@@ -159,6 +159,30 @@ TEST_F(ConsoleTest, InsertMarkerOnTheLastRowOfTheWindow) {
     EXPECT_EQ(screen().Text(31, 5, 6), "Insert");
 }
 
+TEST_F(ConsoleTest, FieldOnThePromptLineKeepsTheRowsBelowIt) {
+    // The list header on row 5 of the top window must survive a field on row 1, with or
+    // without the insert marker shown over it for a while.
+    k->console.colour = true;
+    const std::string header = " Num  Date  Strt End   Freq    Station ID          Location";
+    const std::vector<std::vector<uint8_t>> scripts = {
+        {'1', key::Enter},
+        {key::Ins, '2', key::Ins, key::Enter},
+        {key::Ins, '3', key::Enter},
+        {key::Ins, key::Esc},
+    };
+    for (const auto& keys : scripts) {
+        TopWindow(*k);
+        screen().GotoXY(1, 5);
+        screen().Write(header);
+        const Cell before = screen().At(33, 5);
+        for (uint8_t c : keys) Keys({c});
+        std::string text;
+        EditField(*k, 25, 0, 9, false, text);
+        EXPECT_EQ(Row(5), header);
+        EXPECT_EQ(screen().At(33, 5), before);
+    }
+}
+
 TEST_F(ConsoleTest, FieldAtTheRightEdgeDoesNotScrollTheWindow) {
     screen().GotoXY(1, 24);
     screen().Write("keep me");
