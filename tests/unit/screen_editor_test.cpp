@@ -413,5 +413,17 @@ TEST_F(EditorTest, ProgramTextFromTheInstalledCopy) {
     EXPECT_EQ(lines, std::vector<std::string>{"installed"});
 }
 
+TEST_F(EditorTest, ProgramTextEndsAtTheDosEndOfFileMark) {
+    // A TEMPLATE.TXT brought over from DOS may end in Ctrl-Z and junk behind it; the
+    // picker must not offer that as a station line.
+    test::WriteFileBytes(dir.File("TEMPLATE.TXT"), "one\r\ntwo\r\n\x1A\r\njunk\r\n");
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadProgramText(*k, "TEMPLATE.TXT", lines), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+    test::WriteFileBytes(dir.File("TEMPLATE.TXT"), "one\r\ntwo\x1A");
+    EXPECT_EQ(ReadProgramText(*k, "TEMPLATE.TXT", lines), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+}
+
 }  // namespace
 }  // namespace kav
