@@ -369,7 +369,9 @@ void SwitchLogs(Kav& k) {
     }
     if (db.cat.inactiveLog != 0) {
         int inactive = db.cat.inactiveLog;
-        db.cat.inactiveLog = db.cat.activeLog;
+        // The log that was active, even when it would not open again just now: it stays
+        // one of the pair the user switches between.
+        db.cat.inactiveLog = static_cast<int16_t>(a);
         db.cat.activeLog = static_cast<uint8_t>(inactive);
         SaveCatalogue(k);
     }

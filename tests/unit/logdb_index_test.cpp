@@ -169,6 +169,40 @@ TEST_F(IndexTest, LeavingALogStoresCountPositionAndOrderings) {
     EXPECT_EQ(Size("LOGLIST.DAT"), 1152);
 }
 
+TEST_F(IndexTest, SwitchingLogsTradesThemAndCarriesTheCursorEntry) {
+    k->db.cat.measureStatistics = 0;
+    MakeLog(1, "MAIN", Numbered(3));
+    MakeLog(2, "OTHER", Numbered(2));
+    k->db.cat.inactiveLog = 2;
+    ASSERT_TRUE(ActivateLog(*k, 1));
+    k->db.cursorPosition = [](Kav&) { return 2; };
+    SwitchLogs(*k);
+    EXPECT_EQ(k->db.cat.activeLog, 2);
+    EXPECT_EQ(k->db.cat.inactiveLog, 1);
+    EXPECT_EQ(k->db.carry.stationId, "ID2");
+    EXPECT_EQ(k->db.activeCount, 2);
+    EXPECT_EQ(Bytes("LOGLIST.DAT")[1], 2);
+    EXPECT_EQ(k->db.cat.logs[0].position, 2);
+}
+
+TEST_F(IndexTest, SwitchingAwayFromALogThatWillNotOpenKeepsItAsTheOther) {
+    // The log being left cannot be opened again for its carried entry (the user gives
+    // up at the report): it must still become the inactive log, not drop out of the pair.
+    k->db.cat.measureStatistics = 0;
+    MakeLog(1, "MAIN", Numbered(3));
+    MakeLog(2, "OTHER", Numbered(2));
+    k->db.cat.inactiveLog = 2;
+    ASSERT_TRUE(ActivateLog(*k, 1));
+    host->files.inject = [](FileOp op, const std::string& name) {
+        return op == FileOp::Open && name == "LOG01.DAT" ? 5 : 0;
+    };
+    host->Key(key::Esc);
+    SwitchLogs(*k);
+    EXPECT_EQ(k->db.cat.activeLog, 2);
+    EXPECT_EQ(k->db.cat.inactiveLog, 1);
+    EXPECT_EQ(k->db.activeCount, 2);
+}
+
 TEST_F(IndexTest, UpdatedEntryChangesItsOrderingsButNotItsTag) {
     ActivateWith(3, nullptr);
     SetIdTag(*k, RecordAt(*k, 2), true);
