@@ -1,0 +1,362 @@
+// How fast S(can walks marked entries when nothing is on the air: 50 marked entries
+// against kav-rxsim --line-speed on a pseudo-terminal, in real time, for about 12 s.
+// Printed next to it: the rate the line and the prescribed pauses allow, from the bytes
+// each entry puts on the line (the channel command, ten "M" queries and their replies)
+// and the pauses after the channel command (2 x the radio delay). The ratio should be
+// at least 0.95; the exit code is 1 when it is not.
+//
+// To tell the line's share from the program's, the same exchange is then done bare on the
+// line without the program, and each reading is split into the time from the query to
+// the end of its reply and the time from there to the next query.
+//
+//   build/scan_rate [path/to/kav-rxsim] [seconds]     (configure with -DKAV_BENCH=ON)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "kav.h"
+#include "logdb/logdb.h"
+#include "platform/serial_posix.h"
+#include "receiver/receiver.h"
+#include "scan/scan.h"
+#include "screen/screen.h"
+
+extern char** environ;
+
+namespace kav {
+namespace {
+
+constexpr int kEntries = 50;
+constexpr double kBitRate = 4800.0;
+constexpr double kMsPerByte = 10.0 * 1000.0 / kBitRate;   // 8N1: ten bits a byte
+
+uint64_t MonotonicMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t MonotonicUs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A serial port that notes when each "M" query goes out and when each reply's carriage
+// return is taken, to split a reading into the line's part and the program's part.
+class TimedPort : public SerialPort {
+public:
+    explicit TimedPort(std::unique_ptr<SerialPort> p) : p_(std::move(p)) {}
+    int ReadByte() override {
+        const int b = p_->ReadByte();
+        if (b == '\r' && awaiting_) {
+            lineUs_ += MonotonicUs() - sentAt_;
+            ++replies_;
+            awaiting_ = false;
+            repliedAt_ = MonotonicUs();
+        }
+        return b;
+    }
+    bool ByteWaiting() override { return p_->ByteWaiting(); }
+    bool SendByte(uint8_t b) override {
+        if (b == 'M') {
+            const uint64_t now = MonotonicUs();
+            if (repliedAt_ && !awaiting_) {
+                programUs_ += now - repliedAt_;
+                ++gaps_;
+            }
+            sentAt_ = now;
+            awaiting_ = true;
+        }
+        return p_->SendByte(b);
+    }
+    void Close() override { p_->Close(); }
+    int PollFd() const override { return p_->PollFd(); }
+
+    double LineMs() const { return replies_ ? lineUs_ / 1000.0 / replies_ : 0; }
+    double ProgramMs() const { return gaps_ ? programUs_ / 1000.0 / gaps_ : 0; }
+
+private:
+    std::unique_ptr<SerialPort> p_;
+    uint64_t sentAt_ = 0, repliedAt_ = 0, lineUs_ = 0, programUs_ = 0;
+    int replies_ = 0, gaps_ = 0;
+    bool awaiting_ = false;
+};
+
+// A host on the wall clock with a real serial device and no terminal: no key is waiting
+// until the measuring time is over, then "q" ends the scan.
+class BenchHost : public Host {
+public:
+    explicit BenchHost(HostSettings s) : Host(std::move(s)) {}
+    uint64_t stopAt = UINT64_MAX;
+
+    // One "q" when the time is up.
+    bool KeyWaiting() override { return !keyTaken_ && MonotonicMs() >= stopAt; }
+    uint8_t NextKey() override {
+        keyTaken_ = true;
+        return 'q';
+    }
+    uint8_t ReadKey() override {
+        while (!KeyWaiting()) WaitEvent(1000);
+        return NextKey();
+    }
+    void Present() override {}
+    DateTime Now() override {
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(MonotonicMs() % 1000)};
+    }
+    uint64_t Millis() override { return MonotonicMs(); }
+    void Delay(int ms) override {
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    void WaitEvent(int timeoutMs) override {
+        const uint64_t now = MonotonicMs();
+        if (KeyWaiting()) return;
+        SerialPort* port = Watched();
+        if (port && port->ByteWaiting()) return;
+        uint64_t until = now + static_cast<uint64_t>(std::max(timeoutMs, 0));
+        until = std::min(until, stopAt);
+        pollfd fd{port ? port->PollFd() : -1, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(until > now ? until - now : 0));
+    }
+    std::unique_ptr<SerialPort> OpenSerial(int, const LineSettings& line, std::string* error) override {
+        auto p = OpenPosixSerial(settings.com1, line, error);
+        if (!p) return p;
+        auto timed = std::make_unique<TimedPort>(std::move(p));
+        timed_ = timed.get();
+        return timed;
+    }
+    // Valid until the port is closed.
+    double LineMs() const { return timed_ ? timed_->LineMs() : 0; }
+    double ProgramMs() const { return timed_ ? timed_->ProgramMs() : 0; }
+    int Random(int n) override { return n > 0 ? static_cast<int>(rng_() % static_cast<unsigned>(n)) : 0; }
+
+private:
+    bool keyTaken_ = false;
+    TimedPort* timed_ = nullptr;
+    std::mt19937 rng_{7};
+};
+
+struct Simulator {
+    pid_t pid = -1;
+    std::string device;
+    ~Simulator() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+bool StartSimulator(const std::string& exe, const std::string& band, const std::string& trace,
+                    Simulator& sim) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> args = {exe, "--type", "535", "--line-speed", "--band", band, "--trace", trace};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&sim.pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        sim.pid = -1;
+        return false;
+    }
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') sim.device.push_back(c);
+    close(out[0]);
+    return !sim.device.empty();
+}
+
+// The same exchange as one scanned entry (the channel command, then ten "M" queries,
+// each answered before the next goes), done directly on the line without the program:
+// what the simulator's line delivers. Entries per second.
+struct RawFigures {
+    double rate = 0, lineMs = 0;
+};
+RawFigures RawLineRate(const std::string& device, int seconds) {
+    LineSettings line;
+    line.baud = 4800;
+    std::string error;
+    std::unique_ptr<SerialPort> opened = OpenPosixSerial(device, line, &error);
+    if (!opened) return {};
+    auto port = std::make_unique<TimedPort>(std::move(opened));
+    auto send = [&](const std::string& text) {
+        for (char c : text) port->SendByte(static_cast<uint8_t>(c));
+    };
+    auto awaitLine = [&]() {
+        const uint64_t giveUp = MonotonicMs() + 1000;
+        while (MonotonicMs() < giveUp) {
+            int b = port->ReadByte();
+            if (b == '\r') return;
+            if (b >= 0) continue;
+            pollfd fd{port->PollFd(), POLLIN, 0};
+            ::poll(&fd, 1, 10);
+        }
+    };
+    send("H1\r");
+    const uint64_t start = MonotonicMs(), until = start + static_cast<uint64_t>(seconds) * 1000;
+    int entries = 0;
+    for (; MonotonicMs() < until; ++entries) {
+        char cmd[32];
+        std::snprintf(cmd, sizeof cmd, "S19902403%06d0001\r", 3000 + entries % 50 * 100);
+        send(cmd);
+        for (int i = 0; i < 10; ++i) {
+            send("M\r");
+            awaitLine();
+        }
+    }
+    send("H0\r");
+    RawFigures f;
+    f.rate = entries / ((MonotonicMs() - start) / 1000.0);
+    f.lineMs = port->LineMs();
+    port->Close();
+    return f;
+}
+
+std::string Dirname(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+int Run(int argc, char** argv) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string here = n > 0 ? Dirname(std::string(self, static_cast<size_t>(n))) : ".";
+    const std::string exe = argc > 1 ? argv[1] : here + "/kav-rxsim";
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 12;
+
+    char tmpl[] = "/tmp/kav-scanrate-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string band = dir + "/empty.band", trace = dir + "/trace.txt";
+    std::ofstream(band) << "# nothing on the air\n";
+
+    Simulator sim;
+    if (!StartSimulator(exe, band, trace, sim)) {
+        std::fprintf(stderr, "scan_rate: cannot start %s\n", exe.c_str());
+        return 2;
+    }
+
+    HostSettings hs;
+    hs.dataDir = dir;
+    hs.com1 = sim.device;
+    BenchHost host(hs);
+    Kav k(host);
+    k.config.port = k.config.port2 = 1;
+    k.config.type = k.config.type2 = 535;
+    k.db.cat.measureStatistics = 0;
+    k.db.cat.logs[0].name = "BENCH";
+    k.db.cat.logsInUse = 1;
+    OpenLogData(k, 1);
+    for (int r = 1; r <= kEntries; ++r) {
+        LogEntry e;
+        e.date = "261222";
+        e.start = "0000";
+        e.end = "2359";
+        e.frequency = 3000.0 + 100.0 * r;
+        e.stationId = "Station " + std::to_string(r);
+        e.mode = 4;
+        e.agc = 1;
+        WriteLogEntry(k, e, r);
+    }
+    CloseLogData(k);
+    k.db.cat.logs[0].count = kEntries;
+    ActivateLog(k, 1);
+    for (int r = 1; r <= kEntries; ++r) SetMarked(k, r, true);
+
+    if (!OpenLink(k)) {
+        std::fprintf(stderr, "scan_rate: %s\n", k.link.portError.c_str());
+        return 2;
+    }
+    DrainAndGreet(k);
+    ProbeVersion(k);
+    ConnectReceiverHooks(k);
+    SetUpScreen(k);
+    RepaintScreen(k);
+    ListWindow(k);
+    PaintList(k, 1, true, true);
+    k.db.settings.stepMode = kStepScan;
+    k.db.settings.scanThreshold = 123;
+    const int radioDelay = RadioDelay(k);
+
+    host.stopAt = MonotonicMs() + static_cast<uint64_t>(seconds) * 1000;
+    StepCommand(k, true);
+    const double kavLineMs = host.LineMs(), kavProgramMs = host.ProgramMs();
+    ClosePort(k);
+
+    // The channel commands in the trace: their times give the rate.
+    std::ifstream in(trace);
+    std::string line;
+    std::vector<double> at;
+    std::string command;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        double t;
+        std::string cmd;
+        if (f >> t >> cmd && cmd.rfind("S199", 0) == 0) {
+            at.push_back(t);
+            command = cmd;
+        }
+    }
+    const RawFigures raw = RawLineRate(sim.device, seconds);
+    std::filesystem::remove_all(dir);
+    if (at.size() < 3) {
+        std::fprintf(stderr, "scan_rate: only %zu entries were scanned\n", at.size());
+        return 1;
+    }
+    const double measured = static_cast<double>(at.size() - 1) / (at.back() - at.front());
+
+    // Each entry: the channel command and its carriage return, ten "M" queries, ten
+    // replies "Mnnn" with theirs, and 2 x the radio delay after the channel command.
+    const double commandBytes = static_cast<double>(command.size() + 1) + 10 * 2;
+    const double replyBytes = 10 * 5;
+    const double pausesMs = 2.0 * radioDelay;
+    // The simulator's line carries the replies at the bit rate and takes the commands as
+    // fast as the pseudo-terminal does: that is the rate to compare with.
+    const double simAllowed = 1000.0 / (replyBytes * kMsPerByte + pausesMs);
+    // On a real line the commands take their time as well.
+    const double lineAllowed = 1000.0 / ((replyBytes + commandBytes) * kMsPerByte + pausesMs);
+
+    std::printf("S(can over %d marked entries, nothing on the air, NRD-535 at %.0f bit/s, radio delay %d ms\n",
+                kEntries, kBitRate, radioDelay);
+    std::printf("  entries scanned:                          %zu in %.2f s\n", at.size(), at.back() - at.front());
+    std::printf("  measured rate:                            %.2f entries/s\n", measured);
+    std::printf("  allowed by the simulator's line:          %.2f entries/s (replies %.0f bytes, pauses %.0f ms)\n",
+                simAllowed, replyBytes, pausesMs);
+    std::printf("  ratio to that:                            %.3f\n", measured / simAllowed);
+    std::printf("  the same exchange done bare on the line:  %.2f entries/s (ratio %.3f)\n", raw.rate,
+                raw.rate > 0 ? measured / raw.rate : 0.0);
+    std::printf("  one reading: query to reply's end %.2f ms (bare: %.2f ms, wire time %.2f ms),\n"
+                "               reply's end to the next query %.3f ms in the program\n",
+                kavLineMs, raw.lineMs, 7 * kMsPerByte - 2 * kMsPerByte, kavProgramMs);
+    std::printf("  on a real line (commands %.0f bytes too):  %.2f entries/s\n", commandBytes, lineAllowed);
+    return measured / simAllowed >= 0.95 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kav
+
+int main(int argc, char** argv) { return kav::Run(argc, argv); }
