@@ -191,6 +191,37 @@ TEST_F(JournalMenuTest, TheClockRunsWhileTheJournalWaits) {
     EXPECT_EQ(host->screen.AbsCursorY(), 1);
 }
 
+// M from the main screen's marks: the moved entry leaves the source, where N brings it
+// back; the target holds it.
+TEST_F(JournalMenuTest, MovedEntriesCanBeUndeletedInTheSource) {
+    std::string file;
+    for (const char* id : {"FIRST", "SECOND", "THIRD"}) {
+        LogEntry e;
+        e.date = "261222";
+        e.start = "0000";
+        e.end = "2359";
+        e.frequency = 6000;
+        e.stationId = id;
+        e.mode = 4;
+        file += AsciiLine(e) + "\n";
+    }
+    test::WriteFileBytes(dir.File("FEW.log"), file);
+    Start();
+    Journal("IAFEW\rSRC\rCdst\rS\r");
+    ASSERT_EQ(k->db.cat.activeLog, 1);
+    EXPECT_EQ(LiveCount(*k, 1), 3);
+    host->Type("\r");   // mark the line under the cursor
+    DispatchKey(*k, UpperKey(ReadKeyCode(*host)));
+    Journal("/Mdst\rQ\r");
+    EXPECT_EQ(LiveCount(*k, 1), 2);
+    EXPECT_EQ(LiveCount(*k, 2), 1);
+    EXPECT_EQ(k->db.cat.activeLog, 1);
+    host->Type("Ny");
+    DispatchKey(*k, UpperKey(ReadKeyCode(*host)));
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    EXPECT_EQ(LiveCount(*k, 1), 3);
+}
+
 // Asked to end (SIGTERM) while the journal is open: it closes without asking, the active
 // log loaded again for shut-down to store, and a question that would repeat gives up.
 TEST_F(JournalMenuTest, AStopRequestClosesTheJournal) {
