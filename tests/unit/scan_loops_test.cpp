@@ -330,3 +330,28 @@ TEST_F(ScanTest, SearchEndsOnAKeyAndDropsIt) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+// Demo mode answers at once: the scans must still rest in the host, or they would never
+// come to the key on the virtual clock.
+TEST_F(ScanTest, DemoScansRestInTheHostUntilTheKey) {
+    MakeActiveLog({Entry(9500, "A"), Entry(9520, "B"), Entry(9540, "C")});
+    StartDemo(535);
+    Mark({1, 2, 3});
+    k->db.settings.scanThreshold = 0;   // the simulated S-meter never gets there
+    for (int mode : {kStepScan, kStepTimer}) {
+        SCOPED_TRACE(mode);
+        k->db.settings.stepMode = mode;
+        k->db.cat.timeDelay = 0;   // T(imer) without a dwell still rests a little
+        const uint64_t key = host->Millis() + 2000;
+        host->Key('q', key);
+        StepCommand(*k, true);
+        EXPECT_GE(host->Millis(), key);
+        EXPECT_EQ(host->KeysLeft(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace kav
