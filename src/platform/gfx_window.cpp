@@ -8,6 +8,11 @@
 
 #ifdef KAV_HAVE_SDL2
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #endif
 
 namespace kav {
@@ -196,18 +201,57 @@ void ForEachCodePoint(const char* s, F f) {
     }
 }
 
+// Sends stderr to /dev/null for as long as it lives.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 class SdlWindow : public GfxWindow {
 public:
     ~SdlWindow() override { Close(); }
 
     bool Open(Framebuffer& fb, std::string* error) override {
         if (IsOpen()) Close();
+        // What SDL and the display libraries print while they look for a display would
+        // land in the middle of the terminal's screen.
+        QuietStderr quiet;
         // The program keeps its own SIGINT/SIGTERM handling; SDL must not take them over.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");   // a present must not wait for the display
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
         videoUp_ = true;
+        // Without a display SDL falls back on drivers that show nothing; a window there
+        // would leave the listener in front of an invisible graphics screen. A driver
+        // asked for by name (SDL_VIDEODRIVER) is the user's choice and is taken.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && !(chosen && *chosen) &&
+            (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
+             !std::strcmp(driver, "evdev"))) {
+            if (error) *error = "no display (X11, Wayland and the console's KMS/DRM could not be used)";
+            Close();
+            return false;
+        }
 
         int scale = 1;
         SDL_Rect usable;
