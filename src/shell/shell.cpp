@@ -303,7 +303,7 @@ void MainLoop(Kav& k) {
         }
         if (busy) continue;
         int wait = MsToNextSecond(k);
-        if (k.link.openPort != 0) wait = std::min(wait, IdlePollDelay(k));
+        wait = std::min(wait, IdlePollDelay(k));
         k.host.WaitEvent(wait);
     }
 }
