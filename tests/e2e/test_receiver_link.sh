@@ -169,9 +169,13 @@ type_text "$KAV --dir $work/dgone --com1 $work/tty535 --graphics none; echo EXIT
 send Enter
 wait_for "NRD-535D Status" 50 || fail "no status panel"
 stop_sim
-sleep 0.3
-type_text "]"
-wait_for "Communications error - hit any key to exit program" 50 || fail "no communications error"
+# The idle poll may notice the lost receiver before any key does: a key typed while the
+# message is up would end the program before the message is seen. So a key is typed
+# only when the message has not come by itself.
+if ! wait_for "Communications error - hit any key to exit program" 10 2>/dev/null; then
+  type_text "]"
+  wait_for "Communications error - hit any key to exit program" 50 || fail "no communications error"
+fi
 type_text "x"
 wait_for "EXIT=1" 50 || fail "a lost receiver must end with exit code 1"
 stop_pane
