@@ -219,6 +219,9 @@ void PaintList(Kav& k, int top, bool full, bool cursorOnly) {
     if (full) {
         s.ClrScr();
         if (!sc.useCache) sc.shownCount = 0;
+        sc.paintedTop = top;
+        sc.paintedLog = k.db.cat.activeLog;
+        sc.paintedLive = live;
     }
     const bool anyLog = AnyLogExists(k);
     if (!anyLog) {
@@ -271,6 +274,22 @@ void PaintList(Kav& k, bool full, bool cursorOnly) { PaintList(k, k.db.listTop, 
 CursorEntry EntryUnderCursor(Kav& k, bool readEntry) {
     CursorEntry c;
     int row = CursorRow(k);
+    // The line painted on the cursor row is what the user acts on. Counting again could
+    // land elsewhere: under "Only active stations" a station above the cursor may have
+    // gone off the air since the paint. A command that moved the top or changed the log
+    // without painting yet asks for the count.
+    const ScreenState& sc = k.screen;
+    const int live = ActiveLiveCount(k);
+    if (row <= sc.shownCount && sc.paintedTop == k.db.listTop && sc.paintedLog == k.db.cat.activeLog &&
+        sc.paintedLive == live) {
+        int p = sc.linePos[static_cast<size_t>(row)];
+        if (p >= 1 && p <= live && !IsDeleted(k, RecordAt(k, p))) {
+            c.found = true;
+            c.position = p;
+            if (readEntry) c.entry = ReadLogEntry(k, RecordAt(k, p));
+            return c;
+        }
+    }
     // Counted from where the painter starts, so that the entry found is the one shown
     // on the cursor row also when top lies behind the last visible entry.
     int p = StartOfList(k, k.db.listTop).pos;

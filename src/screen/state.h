@@ -17,6 +17,9 @@ struct ScreenState {
     std::array<int, kListLines + 1> linePos{};
     int shownCount = 0;      // lines holding an entry after the last full paint
     bool useCache = false;   // the next full paint takes its lines from the cache
+    // What the last full paint started from: the lines stand for the entry under the
+    // cursor only while the top, the log and its live count are still the same.
+    int paintedTop = 0, paintedLog = 0, paintedLive = 0;
 
     int sMeterShown = 0;     // the S-meter reading the bar shows now
 

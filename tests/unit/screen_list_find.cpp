@@ -72,6 +72,32 @@ TEST_F(ScreenFind, EntryUnderCursorCountsVisibleEntriesFromTheTop) {
     EXPECT_EQ(EntryUnderCursor(*k, false).position, 12);
 }
 
+TEST_F(ScreenFind, EntryUnderCursorIsTheLineShownAlsoWhenAStationWentOffTheAir) {
+    MakeFixtureLog();
+    k->db.settings.displayFilter = 2;   // 4, 8, 12, ...
+    SetTimes(*k, RecordOf(4), 1200, 1234);
+    ClearMarks(*k);
+    k->db.listTop = 1;
+    Cursor(1, 3);
+    PaintList(*k, 1, true, true);
+    ASSERT_EQ(Line(3), Layout1(12));
+    // A minute later position 4 is off the air; the screen still shows 12 on the cursor row.
+    k->shell.time = "123501";
+    CursorEntry c = EntryUnderCursor(*k, true);
+    EXPECT_TRUE(c.found);
+    EXPECT_EQ(c.position, 12);
+    EXPECT_EQ(c.entry.location, "LOC 12");
+    Press(key::Enter);   // marks the entry the user sees
+    EXPECT_TRUE(IsMarked(*k, RecordOf(12)));
+    EXPECT_FALSE(IsMarked(*k, RecordOf(16)));
+    // The repaint after the command shows the list as it is now.
+    EXPECT_EQ(Line(1), Layout1(8));
+    EXPECT_EQ(EntryUnderCursor(*k, false).position, 16);
+    // A command that moves the top before it paints gets the count from the new top.
+    k->db.listTop = 9;
+    EXPECT_EQ(EntryUnderCursor(*k, false).position, 20);
+}
+
 TEST_F(ScreenFind, FindByFrequency) {
     MakeFixtureLog();   // position p at 5900 + 5p, positions 38..40 deleted but searched too
     struct { int hint; double f; int result; } cases[] = {
