@@ -86,10 +86,20 @@ void SpectralDialog(Kav& k) {
                                           Lookup::Band);
             if (!t.empty() && t[0] == 'b') {
                 size_t at = 1;
-                p.start = DigitRun(t, at);
-                p.stop = DigitRun(t, at);
+                const double start = DigitRun(t, at);
+                const double stop = DigitRun(t, at);
+                // A line that gives no range leaves the range as it was.
+                if (start < stop) {
+                    p.start = start;
+                    p.stop = stop;
+                }
                 s.FullWindow();
                 s.ClrScr();
+                if (!(start < stop)) {
+                    // The listener sees why the question comes again.
+                    WriteAt(k, 1, 10, "Stopping Frequency must be higher than Starting Frequency");
+                    continue;
+                }
                 WriteAt(k, 2, 4, "Starting frequency: " + Fixed(p.start, 8, 2));
                 WriteAt(k, 2, 6, "Stopping frequency: " + Fixed(p.stop, 8, 2));
                 fromBand = true;
@@ -104,7 +114,6 @@ void SpectralDialog(Kav& k) {
             if (!Blank(t)) p.stop = ReadReal(t);
         }
         if (p.start < p.stop) break;
-        // Also after a band line that gives no range: the listener sees why it is asked again.
         WriteAt(k, 1, 10, "Stopping Frequency must be higher than Starting Frequency");
     }
 
