@@ -44,6 +44,15 @@ int Files::PathCode(const std::string& path, int err) const {
     return 2;
 }
 
+// A file without any write permission is write-protected, as a file with the read-only
+// attribute was under DOS: it is read but never written, replaced or erased, even by a
+// user the system would let write (root). 5 for such a file, else 0.
+int Files::WriteProtectedCode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 5 : 0;
+}
+
 static int OpenFd(const std::string& path, int flags) {
     int fd;
     do { fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644); } while (fd < 0 && errno == EINTR);
@@ -54,12 +63,19 @@ int Files::Open(RecordFile& f, const std::string& name, int recSize) {
     if (f.IsOpen()) Close(f);
     if (int c = Injected(FileOp::Open, name)) return c;
     std::string path = PathOf(name);
-    int fd = OpenFd(path, O_RDWR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenFd(path, O_RDONLY);
+    // A file that cannot be written is still read; writing to it is then refused with
+    // the code DOS gave for it.
+    int readOnly = WriteProtectedCode(path);
+    int fd = readOnly ? OpenFd(path, O_RDONLY) : OpenFd(path, O_RDWR);
+    if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS)) {
+        readOnly = errno == EROFS ? 150 : 5;
+        fd = OpenFd(path, O_RDONLY);
+    }
     if (fd < 0) return PathCode(path, errno);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) { ::close(fd); return 5; }
     f.fd = fd; f.recSize = recSize > 0 ? recSize : 1; f.pos = 0; f.name = name;
+    f.readOnly = readOnly;
     return 0;
 }
 
@@ -67,9 +83,11 @@ int Files::Create(RecordFile& f, const std::string& name, int recSize) {
     if (f.IsOpen()) Close(f);
     if (int c = Injected(FileOp::Create, name)) return c;
     std::string path = PathOf(name);
+    if (int c = WriteProtectedCode(path)) return c;
     int fd = OpenFd(path, O_RDWR | O_CREAT | O_TRUNC);
     if (fd < 0) return PathCode(path, errno);
     f.fd = fd; f.recSize = recSize > 0 ? recSize : 1; f.pos = 0; f.name = name;
+    f.readOnly = 0;
     return 0;
 }
 
@@ -107,6 +125,7 @@ int Files::Read(RecordFile& f, void* buf, long count, long* done) {
 int Files::Write(RecordFile& f, const void* buf, long count) {
     if (!f.IsOpen()) return 103;
     if (int c = Injected(FileOp::Write, f.name)) return c;
+    if (f.readOnly) return f.readOnly;
     size_t want = static_cast<size_t>(count) * f.recSize;
     size_t put = 0;
     auto* p = static_cast<const uint8_t*>(buf);
@@ -158,6 +177,7 @@ long Files::FileSize(const std::string& name) const {
 int Files::Erase(const std::string& name) {
     if (int c = Injected(FileOp::Erase, name)) return c;
     std::string path = PathOf(name);
+    if (int c = WriteProtectedCode(path)) return c;
     return ::unlink(path.c_str()) == 0 ? 0 : PathCode(path, errno);
 }
 
@@ -211,6 +231,7 @@ int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
 int Files::WriteText(const std::string& name, const std::string& text, bool append) {
     if (int c = Injected(FileOp::WriteText, name)) return c;
     std::string path = PathOf(name);
+    if (int c = WriteProtectedCode(path)) return c;
     int fd = OpenFd(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
     if (fd < 0) return PathCode(path, errno);
     size_t put = 0;
@@ -230,6 +251,8 @@ int Files::WriteText(const std::string& name, const std::string& text, bool appe
 int Files::Replace(const std::string& name, const void* data, size_t len) {
     if (int c = Injected(FileOp::Replace, name)) return c;
     std::string path = PathOf(name);
+    // Renaming over a file ignores its permissions; a write-protected table stays.
+    if (int c = WriteProtectedCode(path)) return c;
     std::string tmp = path + ".new";
     int fd = OpenFd(tmp, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return PathCode(tmp, errno);

@@ -19,6 +19,7 @@ struct RecordFile {
     int fd = -1;
     int recSize = 1;
     long pos = 0;          // current record number, 0-based
+    int readOnly = 0;      // opened for reading only: the code a write gives (5 or 150)
     std::string name;
     bool IsOpen() const { return fd >= 0; }
 };
@@ -69,6 +70,7 @@ public:
 private:
     int Injected(FileOp op, const std::string& name) const { return inject ? inject(op, name) : 0; }
     int PathCode(const std::string& path, int err) const;
+    static int WriteProtectedCode(const std::string& path);
     std::string dir_;
 };
 

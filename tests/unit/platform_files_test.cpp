@@ -113,6 +113,35 @@ TEST_F(FilesTest, ReplaceSwapsTheWholeFileOrLeavesTheOldOne) {
     EXPECT_EQ(files.Replace(dir + "/GONE/RECCNT.DAT", "x", 1), 3);
 }
 
+TEST_F(FilesTest, WriteProtectedFilesAreReadOnlyForEveryone) {
+    // A file without write permission is what a read-only file was under DOS: it can be
+    // read, but writing, replacing, truncating or erasing it is "File access denied"
+    // (whoever runs the program, root included), and the file stays as it was.
+    ASSERT_EQ(files.WriteText("LOG01.DAT", std::string(145, 'a')), 0);
+    ASSERT_EQ(files.WriteText("LOGLIST.DAT", "catalogue"), 0);
+    ASSERT_EQ(files.WriteText("EXPORT.TXT", "exported"), 0);
+    for (const char* name : {"LOG01.DAT", "LOGLIST.DAT", "EXPORT.TXT"})
+        fs::permissions(dir + "/" + name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    RecordFile f;
+    ASSERT_EQ(files.Open(f, "LOG01.DAT", 145), 0);
+    std::vector<uint8_t> rec(145);
+    EXPECT_EQ(files.Read(f, rec.data(), 1), 0);
+    ASSERT_EQ(files.Seek(f, 0), 0);
+    EXPECT_EQ(files.Write(f, std::string(145, 'b').data(), 1), 5);
+    files.Close(f);
+    EXPECT_EQ(files.Create(f, "LOG01.DAT", 145), 5);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(files.Replace("LOGLIST.DAT", "lost", 4), 5);
+    EXPECT_EQ(files.WriteText("EXPORT.TXT", "lost"), 5);
+    EXPECT_EQ(files.Erase("LOG01.DAT"), 5);
+
+    EXPECT_EQ(Content("LOG01.DAT"), std::string(145, 'a'));
+    EXPECT_EQ(Content("LOGLIST.DAT"), "catalogue");
+    EXPECT_EQ(Content("EXPORT.TXT"), "exported");
+    EXPECT_FALSE(fs::exists(dir + "/LOGLIST.DAT.new"));
+}
+
 TEST_F(FilesTest, TextLinesWithAnyLineEnd) {
     ASSERT_EQ(files.WriteText("BAND.TXT", "one\r\ntwo\nthree\rfour"), 0);
     ASSERT_EQ(files.WriteText("BAND.TXT", "\r\nfive\r\n", true), 0);
