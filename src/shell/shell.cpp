@@ -68,7 +68,7 @@ const CommandRow kCommands[] = {
     {'5', TuneToCursorEntry, Avail::Any},                 // tune to the entry
     {'T', TuneToCursorEntry, Avail::Any},
     {'@', nullptr, Avail::Any},                 // nothing at all
-    {'A', nullptr, Avail::Any},                 // switch logs
+    {'A', SwitchLogs, Avail::Any},              // switch logs
     {'C', ConfirmEntry, Avail::Any},                 // confirm
     {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', EditEntry, Avail::Any},               // edit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kav.h"
+#include "logdb/logdb.h"
 #include "platform/test_host.h"
 #include "shell/config.h"
 #include "shell/keys.h"
@@ -133,6 +134,35 @@ TEST(StartUp, ReadyFolderShowsTheMainScreen) {
     // The clock on the bottom line ticked while the loop waited for the key.
     EXPECT_TRUE(ScreenHas(host.screen, "12:30:02"));
     ShutDown(k);
+}
+
+TEST(MainLoop, ASwitchesToTheInactiveLog) {
+    test::TempDir dir;
+    ReadyFolder(dir);
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    {
+        TestHost host(hs);
+        Kav k(host);
+        LoadCatalogue(k);
+        k.db.cat.logs[0].name = "ONE";
+        k.db.cat.logs[1].name = "TWO";
+        k.db.cat.logsInUse = 2;
+        k.db.cat.activeLog = 1;
+        k.db.cat.inactiveLog = 2;
+        SaveCatalogue(k);
+    }
+    TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+    Kav k(host);
+    host.Type("a");
+    host.Type("Q", 100);
+    EXPECT_EQ(RunProgram(k), 0);
+    EXPECT_EQ(k.db.cat.activeLog, 2);
+    EXPECT_EQ(k.db.cat.inactiveLog, 1);
+    EXPECT_TRUE(ScreenHas(host.screen, "Thank you for using KAV"));
+    Kav again(host);
+    LoadCatalogue(again);
+    EXPECT_EQ(again.db.cat.activeLog, 2);   // stored, so the next start opens TWO
 }
 
 }  // namespace
