@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "logdb/records.h"
@@ -65,6 +66,10 @@ struct LogdbState {
     RangeMemory markRange, unmarkRange;
     ScanHeader scan;           // SCANnn.DAT of the active log; scan.present = loaded
     LogEntry carry;            // the entry W writes, taken by SwitchLogs
+
+    // Whole-file tables that exist but could not be read this run; they are not
+    // written over (see LoadTable).
+    std::vector<std::string> unreadTables;
 
     // Set by the log screen. cursorPosition gives the list position of the entry under
     // the cursor (0 when there is none); without it the line under the saved list cursor

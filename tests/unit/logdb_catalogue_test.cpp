@@ -251,5 +251,31 @@ TEST_F(CatalogueTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(Bytes("LOGLIST.DAT"), before);
 }
 
+TEST_F(CatalogueTest, ATableThatCouldNotBeReadIsNotWrittenOver) {
+    LoadCatalogue(*k);
+    k->db.cat.logs[4].name = "KEEP";
+    SaveCatalogue(*k);
+    std::string before = Bytes("LOGLIST.DAT");
+
+    // A read error the listener gives up on: the run goes on with an empty catalogue,
+    // which must not replace the listener's file.
+    Kav fresh(*host);
+    host->files.inject = [](FileOp op, const std::string& name) {
+        return op == FileOp::Open && name == "LOGLIST.DAT" ? 154 : 0;
+    };
+    host->Key(key::Esc);
+    LoadCatalogue(fresh);
+    host->files.inject = nullptr;
+    EXPECT_EQ(fresh.db.cat.logs[4].name, "");
+    SaveCatalogue(fresh);
+    EXPECT_EQ(Bytes("LOGLIST.DAT"), before);
+
+    // Once it reads again, saving works again.
+    LoadCatalogue(fresh);
+    fresh.db.cat.threshold = 77;
+    SaveCatalogue(fresh);
+    EXPECT_NE(Bytes("LOGLIST.DAT"), before);
+}
+
 }  // namespace
 }  // namespace kav
