@@ -9,10 +9,17 @@
 #ifdef KAV_HAVE_SDL2
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 #endif
 
 namespace kav {
@@ -177,8 +184,6 @@ int KeyCodeFromSdl(int32_t symIn, uint16_t mod) {
 
 namespace {
 
-uint64_t NowMs() { return SDL_GetTicks64(); }
-
 // Decodes UTF-8 typed text; malformed bytes are skipped.
 template <class F>
 void ForEachCodePoint(const char* s, F f) {
@@ -225,20 +230,156 @@ private:
     int saved_ = -1;
 };
 
+// The SDL window runs on a thread of its own: SDL, the display and the scaling are its
+// business, so that showing a frame never holds up the program (a sweep step waits on
+// nothing but the copy of the changed pixels). Everything SDL is called on that thread
+// only. The program's side hands over pixels under a lock, and learns of keys from a
+// queue with an eventfd that the host can poll() together with the terminal and the port.
 class SdlWindow : public GfxWindow {
 public:
     ~SdlWindow() override { Close(); }
 
     bool Open(Framebuffer& fb, std::string* error) override {
         if (IsOpen()) Close();
+        wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            width_ = fb.width;
+            height_ = fb.height;
+            shared_ = fb.pixels;
+            changed_ = {0, 0, fb.width - 1, fb.height - 1};
+            keys_.clear();
+            quit_ = false;
+            started_ = false;
+            ok_ = false;
+            why_.clear();
+        }
+        TakeDirty(fb);
+        thread_ = std::thread([this] { Run(); });
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return started_; });
+        if (!ok_) {
+            lock.unlock();
+            thread_.join();
+            if (error) *error = why_;
+            CloseWakeFd();
+            return false;
+        }
+        fb_ = &fb;
+        return true;
+    }
+
+    void Close() override {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                quit_ = true;
+            }
+            Wake();
+            thread_.join();
+        }
+        fb_ = nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        keys_.clear();
+        CloseWakeFd();
+    }
+
+    bool IsOpen() const override { return fb_ != nullptr; }
+
+    // Hands the changed pixels over; the window thread shows them when a frame is due.
+    void Present() override {
+        if (!IsOpen()) return;
+        const DirtyRect d = TakeDirty(*fb_);
+        if (d.Empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int y = d.y1; y <= d.y2; ++y) {
+                const size_t at = static_cast<size_t>(y) * width_ + d.x1;
+                std::copy_n(fb_->pixels.begin() + static_cast<long>(at), d.x2 - d.x1 + 1,
+                            shared_.begin() + static_cast<long>(at));
+            }
+            Grow(changed_, d);
+        }
+        Wake();
+    }
+
+    void Pump() override { Present(); }
+
+    bool PollKey(uint8_t* code) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keys_.empty()) return false;
+        *code = keys_.front();
+        keys_.pop_front();
+        if (keys_.empty()) DrainWakeFd();
+        return true;
+    }
+
+    void WaitEventTimeout(int ms) override {
+        if (!IsOpen()) return;
+        Present();
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !keys_.empty(); });
+    }
+
+    bool NeedsEventSlices() const override { return false; }
+    int PollFd() const override { return IsOpen() ? wakeFd_ : -1; }
+    long FramesShown() const override { return frames_.load(); }
+    uint32_t NativeWindowId() const override { return IsOpen() ? windowId_.load() : 0; }
+
+private:
+    static void Grow(DirtyRect& r, const DirtyRect& d) {
+        if (r.Empty()) {
+            r = d;
+            return;
+        }
+        r.x1 = std::min(r.x1, d.x1);
+        r.y1 = std::min(r.y1, d.y1);
+        r.x2 = std::max(r.x2, d.x2);
+        r.y2 = std::max(r.y2, d.y2);
+    }
+
+    void Wake() {
+        const uint32_t type = wakeEvent_.load();
+        if (type == 0 || type == static_cast<uint32_t>(-1)) return;
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+
+    void DrainWakeFd() {
+        uint64_t n;
+        if (wakeFd_ >= 0) while (::read(wakeFd_, &n, sizeof n) > 0) {}
+    }
+    void CloseWakeFd() {
+        if (wakeFd_ >= 0) ::close(wakeFd_);
+        wakeFd_ = -1;
+    }
+
+    // ---- the window thread ----
+
+    void Started(bool ok, const std::string& why) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        started_ = true;
+        ok_ = ok;
+        why_ = why;
+        cv_.notify_all();
+    }
+
+    bool Fail(const std::string& why) {
+        TearDown();
+        Started(false, why);
+        return false;
+    }
+
+    bool SetUp() {
         // What SDL and the display libraries print while they look for a display would
         // land in the middle of the terminal's screen.
         QuietStderr quiet;
         // The program keeps its own SIGINT/SIGTERM handling; SDL must not take them over.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");   // a present must not wait for the display
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(SDL_GetError());
         videoUp_ = true;
         // Without a display SDL falls back on drivers that show nothing; a window there
         // would leave the listener in front of an invisible graphics screen. A driver
@@ -247,55 +388,53 @@ public:
         const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
         if (driver && !(chosen && *chosen) &&
             (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
-             !std::strcmp(driver, "evdev"))) {
-            if (error) *error = "no display (X11, Wayland and the console's KMS/DRM could not be used)";
-            Close();
-            return false;
-        }
+             !std::strcmp(driver, "evdev")))
+            return Fail("no display (X11, Wayland and the console's KMS/DRM could not be used)");
 
         int scale = 1;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             // Room for the title bar and the frame.
-            scale = std::max(1, std::min((usable.w - 16) / fb.width, (usable.h - 64) / fb.height));
+            scale = std::max(1, std::min((usable.w - 16) / width_, (usable.h - 64) / height_));
         }
         window_ = SDL_CreateWindow("KAV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   fb.width * scale, fb.height * scale, SDL_WINDOW_RESIZABLE);
-        if (!window_) return Fail(error);
-        SDL_SetWindowMinimumSize(window_, fb.width / 2, fb.height / 2);
+                                   width_ * scale, height_ * scale, SDL_WINDOW_RESIZABLE);
+        if (!window_) return Fail(SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, width_ / 2, height_ / 2);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return Fail(error);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, fb.width, fb.height);
-        if (!texture_) return Fail(error);
+        if (!renderer_) return Fail(SDL_GetError());
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     width_, height_);
+        if (!texture_) return Fail(SDL_GetError());
         for (int i = 0; i < 16; ++i) {
             const Rgb& c = kVgaPalette[i];
             palette_[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
         }
+        const uint32_t wake = SDL_RegisterEvents(1);
+        if (wake == static_cast<uint32_t>(-1)) return Fail("no SDL event for waking the window");
+        wakeEvent_ = wake;
         SDL_StartTextInput();
-        fb_ = &fb;
-        keys_.clear();
-        swallowText_ = false;
         // Keys typed before the window came up belong to the terminal, not to the window.
         SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-        MarkAllDirty(fb);
-        shownGeneration_ = fb.generation - 1;
+        staging_.assign(static_cast<size_t>(width_) * height_, 0);
+        swallowText_ = false;
         lastShown_ = 0;
-        ShowFrame();
+        windowId_ = SDL_GetWindowID(window_);
         SDL_RaiseWindow(window_);
+        Started(true, "");
         return true;
     }
 
-    void Close() override {
+    void TearDown() {
+        wakeEvent_ = 0;
+        windowId_ = 0;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        fb_ = nullptr;
-        keys_.clear();
         // Giving the video back restores a Linux console that SDL had taken over.
         if (videoUp_) {
             SDL_StopTextInput();
@@ -304,96 +443,87 @@ public:
         }
     }
 
-    bool IsOpen() const override { return fb_ != nullptr; }
-
-    void Present() override {
-        if (IsOpen()) ShowIfDue();
-    }
-
-    void Pump() override {
-        if (!IsOpen()) return;
-        SDL_Event e;
-        while (IsOpen() && SDL_PollEvent(&e)) Handle(e);
-        ShowIfDue();
-    }
-
-    bool PollKey(uint8_t* code) override {
-        if (IsOpen() && keys_.empty()) Pump();
-        if (keys_.empty()) return false;
-        *code = keys_.front();
-        keys_.pop_front();
-        return true;
-    }
-
-    void WaitEventTimeout(int ms) override {
-        if (!IsOpen()) return;
-        Pump();
-        if (!keys_.empty()) return;
-        int wait = std::max(ms, 0);
-        if (FramePending()) {
-            const uint64_t since = NowMs() - lastShown_;
-            wait = std::min<int>(wait, since >= kFrameMs ? 0 : static_cast<int>(kFrameMs - since));
+    void Run() {
+        if (!SetUp()) return;
+        ShowFrame();
+        for (;;) {
+            bool pending;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (quit_) break;
+                pending = !changed_.Empty() || redraw_;
+            }
+            int wait = 250;
+            if (pending) {
+                const uint64_t since = SDL_GetTicks64() - lastShown_;
+                wait = since >= static_cast<uint64_t>(kFrameMs) ? 0 : static_cast<int>(kFrameMs - since);
+            }
+            SDL_Event e;
+            if (wait == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, wait)) {
+                Handle(e);
+                while (SDL_PollEvent(&e)) Handle(e);
+            }
+            if (pending && SDL_GetTicks64() - lastShown_ >= static_cast<uint64_t>(kFrameMs)) ShowFrame();
         }
-        SDL_Event e;
-        if (wait > 0 && SDL_WaitEventTimeout(&e, wait)) Handle(e);
-        Pump();
-    }
-
-    bool NeedsEventSlices() const override { return IsOpen(); }
-    long FramesShown() const override { return frames_; }
-    uint32_t NativeWindowId() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
-
-private:
-    bool Fail(std::string* error) {
-        if (error) *error = SDL_GetError();
-        Close();
-        return false;
-    }
-
-    bool FramePending() const { return fb_ && (fb_->generation != shownGeneration_ || redraw_); }
-
-    void ShowIfDue() {
-        if (FramePending() && NowMs() - lastShown_ >= kFrameMs) ShowFrame();
-    }
-
-    void Upload() {
-        DirtyRect d = TakeDirty(*fb_);
-        if (d.Empty()) return;
-        SDL_Rect r{d.x1, d.y1, d.x2 - d.x1 + 1, d.y2 - d.y1 + 1};
-        void* pixels;
-        int pitch;
-        if (SDL_LockTexture(texture_, &r, &pixels, &pitch) != 0) return;
-        for (int y = 0; y < r.h; ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-            const uint8_t* in = &fb_->pixels[static_cast<size_t>(r.y + y) * fb_->width + r.x];
-            for (int x = 0; x < r.w; ++x) out[x] = palette_[in[x] & 15];
-        }
-        SDL_UnlockTexture(texture_);
+        TearDown();
     }
 
     void ShowFrame() {
-        Upload();
-        shownGeneration_ = fb_->generation;
+        DirtyRect d;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            d = changed_;
+            changed_ = {};
+            for (int y = d.y1; !d.Empty() && y <= d.y2; ++y) {
+                const size_t at = static_cast<size_t>(y) * width_ + d.x1;
+                std::copy_n(shared_.begin() + static_cast<long>(at), d.x2 - d.x1 + 1,
+                            staging_.begin() + static_cast<long>(at));
+            }
+        }
         redraw_ = false;
+        if (!d.Empty()) {
+            SDL_Rect r{d.x1, d.y1, d.x2 - d.x1 + 1, d.y2 - d.y1 + 1};
+            void* pixels;
+            int pitch;
+            if (SDL_LockTexture(texture_, &r, &pixels, &pitch) == 0) {
+                for (int y = 0; y < r.h; ++y) {
+                    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+                    const uint8_t* in = &staging_[static_cast<size_t>(r.y + y) * width_ + r.x];
+                    for (int x = 0; x < r.w; ++x) out[x] = palette_[in[x] & 15];
+                }
+                SDL_UnlockTexture(texture_);
+            }
+        }
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const FitRect f = FitPicture(w, h, fb_->width, fb_->height);
+        const FitRect f = FitPicture(w, h, width_, height_);
         const SDL_Rect dst{f.x, f.y, f.w, f.h};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
-        lastShown_ = NowMs();
+        lastShown_ = SDL_GetTicks64();
         ++frames_;
     }
 
     void Queue(int code) {
-        if (code >= 0 && keys_.size() < kMaxQueuedKeys) keys_.push_back(static_cast<uint8_t>(code));
+        if (code < 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keys_.size() >= kMaxQueuedKeys) return;
+        keys_.push_back(static_cast<uint8_t>(code));
+        const uint64_t one = 1;
+        if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) {}
+        cv_.notify_all();
     }
 
-    // Closing the last window can come both as a window event and as SDL_QUIT: one key.
+    // Closing the last window comes both as a window event and as SDL_QUIT, one right
+    // after the other: one key.
     void QueueClose() {
-        if (keys_.empty() || keys_.back() != closeKey) Queue(closeKey);
+        const uint64_t now = SDL_GetTicks64();
+        if (closeQueued_ && now - closeQueuedAt_ < kCloseTwinMs) return;
+        closeQueued_ = true;
+        closeQueuedAt_ = now;
+        Queue(closeKey);
     }
 
     void Handle(const SDL_Event& e) {
@@ -432,18 +562,37 @@ private:
         }
     }
 
+    // The program's side.
     Framebuffer* fb_ = nullptr;
+    std::thread thread_;
+    int wakeFd_ = -1;
+
+    // Shared, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int width_ = kGfxWidth, height_ = kGfxHeight;
+    std::vector<uint8_t> shared_;   // the picture as last handed over
+    DirtyRect changed_;             // what changed since the window thread took it
+    std::deque<uint8_t> keys_;
+    bool quit_ = false, started_ = false, ok_ = false;
+    std::string why_;
+    std::atomic<uint32_t> wakeEvent_{0};
+    std::atomic<uint32_t> windowId_{0};
+    std::atomic<long> frames_{0};
+
+    // The window thread's own.
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool videoUp_ = false;
     std::array<uint32_t, 16> palette_{};
-    std::deque<uint8_t> keys_;
+    std::vector<uint8_t> staging_;
     bool swallowText_ = false;
     bool redraw_ = false;
-    uint64_t shownGeneration_ = 0;
     uint64_t lastShown_ = 0;
-    long frames_ = 0;
+    static constexpr uint64_t kCloseTwinMs = 250;
+    bool closeQueued_ = false;
+    uint64_t closeQueuedAt_ = 0;
 };
 
 }  // namespace

@@ -6,20 +6,19 @@
 //   - the G command's "set the graphics mode" becomes Open(fb, &why); false means no
 //     window could be opened and why holds SDL's reason (the caller shows "Graphics not
 //     available: " + why). "Back to text mode" is Close().
-//   - after drawing, Present(). It never blocks for long: at most 60 frames a second are
-//     shown, and a frame that comes too soon after the last one is shown by a later
-//     Pump() instead, so the last picture always reaches the screen.
-//   - while a window is open, the host's KeyWaiting, ReadKey, WaitEvent and Delay call
-//     Pump() (window events, a frame that is due) and take keys typed into the window
-//     with PollKey(). SDL gives no file descriptor to poll() on, so a host waiting for
-//     the terminal, the serial port and the window at once waits in slices: poll() on its
-//     descriptors with a timeout of 0, then WaitEventTimeout(10) on the window, and round
-//     again; NeedsEventSlices() tells whether the window has events at all (the headless
-//     one has none, and the host then waits in poll() alone).
+//   - after drawing, Present(). It only hands the changed pixels over (a copy under a
+//     lock): the SDL window draws on a thread of its own, at most 60 frames a second,
+//     and a frame that comes too soon after the last one follows when its time has come,
+//     so the last picture always reaches the screen and drawing never waits for it.
+//   - while a window is open, the host's KeyWaiting, ReadKey and WaitEvent take keys
+//     typed into the window with PollKey(), and WaitEvent polls PollFd() (readable while
+//     such keys wait) together with the terminal and the serial port. A window without
+//     a descriptor but with events of its own says so with NeedsEventSlices(); the host
+//     then waits in slices (poll() with a timeout of 0, WaitEventTimeout() on the window).
 //   - keys come as the program's one-byte key codes (shell/keys.h), the same codes the
 //     terminal gives; closing the window comes as kWindowClosedKey.
-//   - F12 (key::F12Scan, no graphics screen binds it) is meant for the host: it saves the
-//     framebuffer with SaveSnapshot (png.h) into the data folder.
+//   - F12 (key::F12Scan, no graphics screen binds it) saves the framebuffer with
+//     SaveSnapshot (png.h) into the data folder; the graphics screens' key reader does it.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -55,6 +54,9 @@ public:
     // when a key is already waiting. Returns early, too, when a held-back frame falls due.
     virtual void WaitEventTimeout(int ms) = 0;
     virtual bool NeedsEventSlices() const = 0;
+    // A descriptor that is readable while keys typed into the window wait, for a host
+    // that waits in poll(); -1 when there is none.
+    virtual int PollFd() const { return -1; }
 
     // How many frames reached the screen (for tests and the benchmark).
     virtual long FramesShown() const = 0;

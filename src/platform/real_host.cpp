@@ -145,7 +145,7 @@ public:
             }
             if (TerminationRequested())
                 wait = std::min(wait, nextSynthMs_ > now ? static_cast<int>(nextSynthMs_ - now) : 0);
-            struct pollfd fds[3];
+            struct pollfd fds[4];
             int n = 0;
             if (stdinOpen_) fds[n++] = {0, POLLIN, 0};
             int serialFd = port ? port->PollFd() : -1;
@@ -154,6 +154,8 @@ public:
             else if (port) wait = std::min(wait, 5);
             int wake = TerminalWakeFd();
             if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+            const int windowFd = window_->PollFd();
+            if (windowFd >= 0) fds[n++] = {windowFd, POLLIN, 0};
             // SDL has no descriptor to poll: with its window open the wait goes in slices,
             // a look at the descriptors and then a short wait on the window's events.
             const bool slices = window_->NeedsEventSlices();

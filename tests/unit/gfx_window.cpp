@@ -152,12 +152,26 @@ void PushText(uint32_t window, const char* utf8) {
     SDL_PushEvent(&e);
 }
 
+// The keys the window has taken, once none has come for a while (the window handles its
+// events on a thread of its own).
 std::vector<int> TakeKeys(GfxWindow& w) {
     std::vector<int> keys;
     uint8_t code;
     w.Pump();
-    while (w.PollKey(&code)) keys.push_back(code);
+    for (;;) {
+        while (w.PollKey(&code)) keys.push_back(code);
+        const auto t0 = std::chrono::steady_clock::now();
+        w.WaitEventTimeout(200);
+        if (std::chrono::steady_clock::now() - t0 >= std::chrono::milliseconds(190) && !w.PollKey(&code)) break;
+        if (w.PollKey(&code)) keys.push_back(code);
+    }
     return keys;
+}
+
+// Waits up to a second for the window to have shown n frames.
+long FramesReach(GfxWindow& w, long n) {
+    for (int i = 0; i < 100 && w.FramesShown() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return w.FramesShown();
 }
 
 TEST(GfxWindowOnDisplay, ShowsFramesAtMost60ASecondAndDeliversKeys) {
@@ -168,7 +182,8 @@ TEST(GfxWindowOnDisplay, ShowsFramesAtMost60ASecondAndDeliversKeys) {
     std::string why;
     ASSERT_TRUE(w->Open(fb, &why)) << why;
     ASSERT_TRUE(w->IsOpen());
-    EXPECT_TRUE(w->NeedsEventSlices());
+    EXPECT_FALSE(w->NeedsEventSlices());
+    EXPECT_GE(w->PollFd(), 0);
     const uint32_t id = w->NativeWindowId();
     ASSERT_NE(id, 0u);
     int ww = 0, wh = 0;
@@ -178,7 +193,7 @@ TEST(GfxWindowOnDisplay, ShowsFramesAtMost60ASecondAndDeliversKeys) {
     TakeKeys(*w);   // whatever the desktop sent on opening
 
     // A burst of drawing shows only as many frames as 60 a second allow...
-    const long before = w->FramesShown();
+    const long before = FramesReach(*w, 1);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i) {
         PutPixel(fb, i, 100, gfx::Yellow);
@@ -188,12 +203,16 @@ TEST(GfxWindowOnDisplay, ShowsFramesAtMost60ASecondAndDeliversKeys) {
     const long shown = w->FramesShown() - before;
     EXPECT_LE(shown, static_cast<long>(ms / kFrameMs) + 1);
     // ...and the last picture still reaches the screen once its time has come.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs + 5));
-    w->Pump();
-    EXPECT_EQ(w->FramesShown(), before + shown + 1);
+    FramesReach(*w, before + shown + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * kFrameMs));
+    const long after = w->FramesShown();
+    EXPECT_GT(after, before + shown);
+    EXPECT_LE(after, before + shown + 2);   // one may have been under way as the burst ended
     EXPECT_TRUE(TakeDirty(fb).Empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kFrameMs));
     w->Pump();   // nothing new: no frame
-    EXPECT_EQ(w->FramesShown(), before + shown + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kFrameMs));
+    EXPECT_EQ(w->FramesShown(), after);
 
     // Keys typed into the window.
     PushKey(id, SDLK_F1, KMOD_NONE);
