@@ -164,3 +164,27 @@ known_fault() {
   [ "${E2E_KNOWN_FAULTS:-0}" = 1 ] && fail "known fault: $what"
   echo "NOTE: known fault still present: $what" >&2
 }
+
+# wait_trace_has FILE CMD...: wait until these commands, one after the other, were taken
+# after the mark (other commands may come before and after them).
+wait_trace_has() {
+  local file=$1
+  shift
+  local all
+  for _ in $(seq 1 50); do
+    all=" $(trace_since "$file" | tr '\n' ' ')"
+    [[ "$all" == *" $* "* ]] && return 0
+    sleep 0.1
+  done
+  fail "receiver commands [$*] not found in [$(echo $all)]"
+}
+
+# remove_dir DIR: remove a scratch folder, also while a program that was just told to
+# end is still writing its last files into it.
+remove_dir() {
+  for _ in $(seq 1 30); do
+    rm -rf "$1" 2>/dev/null && [ ! -e "$1" ] && return 0
+    sleep 0.1
+  done
+  rm -rf "$1"
+}

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 RXSIM=$BUILD/kav-rxsim
 dir=$(mktemp -d)
-trap 'stop_pane; stop_rxsim; rm -rf "$dir"' EXIT
+trap 'stop_pane; stop_rxsim; remove_dir "$dir"' EXIT
 cp "$here/../../data/"* "$dir/"
 "$KAV" --dir "$dir" --demo-setup >/dev/null
 set_receiver "$dir" 535
