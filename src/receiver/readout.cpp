@@ -487,20 +487,30 @@ void ReadReceiverSettings(Kav& k) {
     SendCommand(k, "U6");
     SendCommand(k, "U1");
     if (!ReadFirstByte(k, b)) return;
-    // Four replies are expected; between them the next one may still be on the line.
+    // Four replies are expected. At the receiver's bit rate the next one is often still on
+    // the line when a line has been read, and a reply to a query sent before (the idle
+    // poll's) may come first: so each line waits for the next until all four are in, each
+    // wait bounded as a first byte's.
+    bool bypass = false, rate = false, shift = false, bfo = false;
     for (int lines = 0; lines < 16; ++lines) {
         const std::string line = std::string(1, static_cast<char>(b)) + ReadReplyLine(k);
         const char d = line.size() > 2 ? line[2] : '\0';
         int v = 0;
-        if (line.size() == 3 && line.compare(0, 2, "U1") == 0 && d >= '0' && d <= '9')
+        if (line.size() == 3 && line.compare(0, 2, "U1") == 0 && d >= '0' && d <= '9') {
             k.db.cat.filterBypassed = static_cast<int16_t>(d - '0');
-        else if (line.size() == 2 && line[0] == 'V' && line[1] >= '0' && line[1] <= '9')
+            bypass = true;
+        } else if (line.size() == 2 && line[0] == 'V' && line[1] >= '0' && line[1] <= '9') {
             k.db.cat.tuneRateIndex = static_cast<int16_t>(line[1] - '0');
-        else if (line.size() == 3 && line.compare(0, 2, "U6") == 0 && d >= '0' && d <= '9')
+            rate = true;
+        } else if (line.size() == 3 && line.compare(0, 2, "U6") == 0 && d >= '0' && d <= '9') {
             k.db.cat.ssbDisplayShift = static_cast<int16_t>(d - '0');
-        else if (line.compare(0, 2, "U2") == 0 && ParseInt16(std::string_view(line).substr(2), v))
+            shift = true;
+        } else if (line.compare(0, 2, "U2") == 0 && ParseInt16(std::string_view(line).substr(2), v)) {
             k.db.cat.bfoOffset = static_cast<int16_t>(v);
-        if (lines >= 3 ? !ReadByte(k, b) : !ReadFirstByte(k, b)) break;
+            bfo = true;
+        }
+        const bool all = bypass && rate && shift && bfo;
+        if (all ? !ReadByte(k, b) : !ReadFirstByte(k, b)) break;
     }
 }
 
