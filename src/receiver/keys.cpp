@@ -19,6 +19,7 @@ namespace {
 constexpr uint8_t kUsb = 2, kLsb = 3, kAm = 4, kEcssU = 7, kEcssL = 8;
 constexpr uint8_t kNarrow = 0, kInter = 1, kWide = 2, kAux = 3;
 constexpr uint8_t kAgcOff = 0, kAgcFast = 1, kAgcSlow = 2;
+constexpr int kAfterThresholdColumn = 63;   // where the bottom line's value field ends
 
 // The NRD-535's mode keys go round with each sideband followed by its ECSS modes.
 constexpr int kCycle535[] = {0, 1, 2, 3, 4, 7, 8, 5, 6};
@@ -56,7 +57,9 @@ void BeginAdjust(Kav& k, const char* prompt, int column) {
     KeepListCursor(k);
     ShowPrompt(k, prompt);
     PaintThreshold(k, true);
+    // Behind the threshold field, where the clock stands; the log and the +/- mode stay.
     BottomLine(k);
+    k.host.screen.GotoXY(kAfterThresholdColumn, 1);
     k.host.screen.ClrEol();
     CursorToAdjuster(k, column);
 }

@@ -2,6 +2,7 @@
 // sequences, the mode and bandwidth cycles, the adjusters' limits, tuning to an entry
 // and back, the KIWA switch and frequency entry.
 #include "receiver_fixture.h"
+#include "screen/screen.h"
 #include "shell/keys.h"
 
 namespace kav {
@@ -200,6 +201,25 @@ TEST_F(ReceiverTest, AdjustBwcLimits) {
     k->rx.bandwidth = 0;   // NARR: no BWC
     AdjustBwc(*k);
     EXPECT_TRUE(Sent().empty());
+}
+
+// The adjusters clear the bottom line only behind the threshold field: the log's name and
+// the +/- mode stay, and the field itself is there to be shown highlighted.
+TEST_F(ReceiverTest, AdjustersKeepTheBottomLine) {
+    Start(535);
+    k->link.versionLetter = 'F';
+    k->db.radioDelay = 0;
+    k->rx.bandwidth = 2;
+    k->rx.bwc = 3000;
+    for (void (*adjust)(Kav&) : {&AdjustBwc, &AdjustPbs}) {
+        PaintBottomLine(*k);
+        const std::string before = host->screen.RowText(25).substr(0, 62);
+        ASSERT_NE(before.find("Active Log:"), std::string::npos);
+        host->Key(key::Up);
+        host->Key('Q');
+        adjust(*k);
+        EXPECT_EQ(host->screen.RowText(25).substr(0, 62), before);
+    }
 }
 
 TEST_F(ReceiverTest, AdjustPbsLimits) {
