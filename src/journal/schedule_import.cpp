@@ -422,6 +422,8 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     files.Close(file);
 
     db.activeCount = cat.count;
+    // Every position was set up for the read; those above the count hold no record.
+    for (int i = cat.count + 1; i <= kMaxRecords; ++i) db.index.slots[static_cast<size_t>(i)] = IndexSlot{};
     cat.position = 1;
     db.listTop = 1;
     k.journal.listRow = 1;   // the journal shows the log from its first line when it closes

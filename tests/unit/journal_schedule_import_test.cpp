@@ -69,6 +69,8 @@ TEST_F(ScheduleImportTest, OldDatabaseBecomesTheActiveLog) {
     EXPECT_EQ(Bytes("REC01.DAT").size(), 3u * kSlotSize);
     EXPECT_EQ(Bytes("LOG01.DAT").size(), 3u * kEntrySize);
     EXPECT_FALSE(k->db.data.IsOpen());
+    // Memory holds the log as its files do: no position above the count holds a record.
+    for (int p = 4; p <= kMaxRecords; ++p) ASSERT_EQ(RecordAt(*k, p), 0) << "position " << p;
 }
 
 TEST_F(ScheduleImportTest, DefaultsScreensAndTheirAnswers) {
