@@ -43,7 +43,9 @@ display=":$(head -1 "$dir/display")"
 window_up() { DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '"KAV"'; }
 
 start_pane
-type_text "DISPLAY=$display $KAV --dir $dir/data --com1 $pty; echo EXIT=\$?"
+# The X and SDL libraries keep allocations to the end of the process; a sanitizer build
+# must not count those as our leaks.
+type_text "ASAN_OPTIONS=detect_leaks=0 DISPLAY=$display $KAV --dir $dir/data --com1 $pty; echo EXIT=\$?"
 send Enter
 wait_for "NRD-535D Status" || fail "main screen not shown"
 
@@ -81,7 +83,7 @@ wait_for "EXIT=0" 50 || fail "kav did not end with exit code 0"
 
 # Without a display: the reason on the prompt line, and still the log screen.
 send C-l
-type_text "env -u DISPLAY -u WAYLAND_DISPLAY $KAV --dir $dir/data --com1 $pty; echo EXIT2=\$?"
+type_text "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 $KAV --dir $dir/data --com1 $pty; echo EXIT2=\$?"
 send Enter
 wait_for "NRD-535D Status" || fail "main screen not shown (no display)"
 send g
