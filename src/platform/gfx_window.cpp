@@ -338,7 +338,9 @@ private:
         r.y2 = std::max(r.y2, d.y2);
     }
 
+    // Under the lock, so that it never meets the window thread giving SDL back.
     void Wake() {
+        std::lock_guard<std::mutex> lock(mutex_);
         const uint32_t type = wakeEvent_.load();
         if (type == 0 || type == static_cast<uint32_t>(-1)) return;
         SDL_Event e{};
@@ -427,7 +429,10 @@ private:
     }
 
     void TearDown() {
-        wakeEvent_ = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wakeEvent_ = 0;
+        }
         windowId_ = 0;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
