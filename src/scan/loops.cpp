@@ -299,7 +299,10 @@ void SearchForSignal(Kav& k, bool forward) {
     const ReceiverState copy = k.rx;
     const int threshold = k.db.settings.scanThreshold;
     const bool squelch = SquelchMode(threshold);
+    const bool savedDisplay = k.db.settings.sMeterDisplayOn;
     SaveListCursor(k);
+    // As in the scan of the marked entries: no S-meter reports among the squelch replies.
+    if (squelch) SetSMeterDisplay(k, false);
     ShowPrompt(k, "Searching: Hit any key to cancel");
     ListWindow(k);
     RemoteOn(k);
@@ -339,6 +342,7 @@ void SearchForSignal(Kav& k, bool forward) {
     if (KeyWaiting(k)) ReadKeyCode(k.host);   // the key that stopped the search
     RemoteOff(k, RadioDelay(k) + 100);
     ShowMenuLine(k);
+    if (k.db.settings.sMeterDisplayOn != savedDisplay) SetSMeterDisplay(k, savedDisplay);
     ListWindow(k);
     InfoOn(k);
 }

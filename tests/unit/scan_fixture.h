@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -35,9 +36,11 @@ public:
             if (next < now + static_cast<uint64_t>(std::max(timeoutMs, 0)))
                 timeoutMs = static_cast<int>(next > now ? next - now : 0);
         }
+        if (onWait) onWait();
         TestHost::WaitEvent(timeoutMs);
     }
     rxsim::Receiver* sim = nullptr;
+    std::function<void()> onWait;   // lets a test look at the program while it waits
 };
 
 class ScanTest : public ::testing::Test {

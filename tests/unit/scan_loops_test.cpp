@@ -315,6 +315,30 @@ TEST_F(ScanTest, SearchStopsAtTheFirstStationAboveTheThreshold) {
     EXPECT_EQ(sent[sent.size() - 3], "S199004095350000");
 }
 
+TEST_F(ScanTest, SquelchSearchSwitchesTheSMeterDisplayOffWhileItRuns) {
+    MakeActiveLog({Entry(9500, "A")});
+    StartReceiver(535, Band({Station(9560, 80)}));
+    k->rx.frequency = 9500;
+    k->db.cat.stepIncrement = 5.0;
+    k->db.settings.stepMode = kStepNext;
+    k->db.settings.scanThreshold = 250;
+    k->db.settings.sMeterDisplayOn = true;
+    // What the display setting was while the program waited for a squelch reply.
+    int waitsOn = 0, waitsOff = 0;
+    host->onWait = [&] {
+        const std::vector<std::string> sent = Commands();
+        if (sent.empty() || sent.back() != "Q") return;
+        ++(k->db.settings.sMeterDisplayOn ? waitsOn : waitsOff);
+    };
+    StepCommand(*k, true);
+    host->onWait = nullptr;
+    EXPECT_DOUBLE_EQ(k->rx.frequency, 9560.0);   // "Q0" on the station
+    EXPECT_FALSE(Sent("M"));
+    EXPECT_GT(waitsOff, 0);
+    EXPECT_EQ(waitsOn, 0);
+    EXPECT_TRUE(k->db.settings.sMeterDisplayOn);   // and back as it was
+}
+
 TEST_F(ScanTest, SearchEndsOnAKeyAndDropsIt) {
     MakeActiveLog({Entry(9500, "A")});
     StartReceiver(535, Band({}));
