@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "kav.h"
 #include "platform/real_host.h"
@@ -87,6 +88,21 @@ public:
 
 }  // namespace
 
+// The closing text as shut-down left it on the screen (from row 8 to the last row with
+// text), one line each, without trailing blanks.
+static std::string ClosingLines(const kav::TextScreen& screen) {
+    std::vector<std::string> lines;
+    for (int r = 8; r <= kav::kScreenRows; ++r) {
+        std::string line = screen.RowText(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 int main(int argc, char** argv) {
     kav::HostSettings settings;
     settings.shareDir = KAV_SHARE_DIR;
@@ -136,12 +152,17 @@ int main(int argc, char** argv) {
     }
     int code;
     std::string fatal;
+    std::string goodbye;
     {
         kav::Kav k(*host);
         code = kav::RunProgram(k);
         fatal = k.shell.fatalMessage;
+        // The terminal gets its own screen back on the way out, which takes the closing
+        // text with it; it is repeated below the shell prompt's lines.
+        if (fatal.empty() && k.shell.loaded) goodbye = ClosingLines(host->screen);
     }
     host.reset();   // the terminal is itself again from here on
     if (!fatal.empty()) std::fprintf(stderr, "%s\n", fatal.c_str());
+    if (!goodbye.empty()) std::fputs(goodbye.c_str(), stdout);
     return code;
 }
