@@ -194,7 +194,11 @@ bool QuerySquelch(Kav& k) {
         for (int lines = 0; lines < kMaxSquelchLines; ++lines) {
             const std::string line = ReplyLine(b, ReadReplyLine(k));
             if (line[0] == 'Q') return line == "Q0";
-            if (!ReadByte(k, b)) break;
+            // Reports sent before the "Q" come first, and at the line's bit rate the reply
+            // is often still on the wire behind them. Asking again then would leave that
+            // reply to be taken as the answer to the next query, one step late: so wait
+            // for it, as long as for a first byte.
+            if (!ReadFirstByte(k, b)) break;
         }
     }
     return false;

@@ -180,6 +180,30 @@ TEST_F(ReceiverTest, SquelchIsOpenOnlyForExactlyQ0) {
     EXPECT_FALSE(QuerySquelch(*k));
 }
 
+// At the real bit rate the reply is still on the wire behind the reports in front of it:
+// one "Q" per query, and each answer is the reply to its own "Q", not to an earlier one.
+TEST_F(ReceiverTest, SquelchWaitsForItsReplyBehindReportsStillOnTheLine) {
+    struct Case { const char* line; std::vector<bool> answers; const char* sent; };
+    const Case cases[] = {
+        {"I124095800001\rM080\rQ0\rQ1\r", {true, false}, "Q\rQ\r"},
+        {"M080\rQ1\rI124095800001\rQ0\r", {false, true}, "Q\rQ\r"},
+        // A report and then silence: the query gives up, as it does on a silent line.
+        {"M080\r", {false}, "Q\rQ\rQ\rQ\rQ\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string sent;
+        host->serialFactory = [&](int, const LineSettings&) -> std::unique_ptr<SerialPort> {
+            return std::make_unique<GappedSerial>(c.line, &sent);
+        };
+        k->config.port = k->config.port2 = 1;
+        k->config.type = k->config.type2 = 535;
+        ASSERT_TRUE(OpenLink(*k));
+        for (bool open : c.answers) EXPECT_EQ(QuerySquelch(*k), open);
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
 TEST_F(ReceiverTest, SendFailureShowsTheMessageAndEndsTheProgram) {
     Start(535);
     faults.sendsBeforeFailure = 1;   // "H" goes, "1" does not

@@ -41,6 +41,42 @@ private:
     std::string& out_;
 };
 
+// A line at the real bit rate: after each carriage return the next byte is still on
+// the wire, so it is not there yet when the line has just been read. The bytes are
+// fixed; what the program sends does not change them.
+class GappedSerial : public SerialPort {
+public:
+    explicit GappedSerial(std::string bytes, std::string* sent = nullptr)
+        : bytes_(std::move(bytes)), sent_(sent) {}
+    int ReadByte() override {
+        if (gap_ || pos_ >= bytes_.size()) {
+            gap_ = false;
+            return -1;
+        }
+        const uint8_t b = static_cast<uint8_t>(bytes_[pos_++]);
+        gap_ = b == 13;
+        return b;
+    }
+    bool ByteWaiting() override {
+        if (gap_) {
+            gap_ = false;
+            return false;
+        }
+        return pos_ < bytes_.size();
+    }
+    bool SendByte(uint8_t b) override {
+        if (sent_) sent_->push_back(static_cast<char>(b));
+        return true;
+    }
+    void Close() override {}
+
+private:
+    std::string bytes_;
+    std::string* sent_;   // keeps what the program sent, when given
+    size_t pos_ = 0;
+    bool gap_ = true;   // nothing has come yet when the program first asks
+};
+
 class ReceiverTest : public ::testing::Test {
 protected:
     ReceiverTest() {

@@ -324,36 +324,6 @@ TEST_F(ReceiverTest, ReadReceiverSettingsFillsTheFour) {
     EXPECT_EQ(Sent(), (Texts{"U2", "V", "U6", "U1"}));
 }
 
-// A line at the real bit rate: after each carriage return the next byte is still on
-// the wire, so it is not there yet when the line has just been read.
-class GappedSerial : public SerialPort {
-public:
-    explicit GappedSerial(std::string bytes) : bytes_(std::move(bytes)) {}
-    int ReadByte() override {
-        if (gap_ || pos_ >= bytes_.size()) {
-            gap_ = false;
-            return -1;
-        }
-        const uint8_t b = static_cast<uint8_t>(bytes_[pos_++]);
-        gap_ = b == 13;
-        return b;
-    }
-    bool ByteWaiting() override {
-        if (gap_) {
-            gap_ = false;
-            return false;
-        }
-        return pos_ < bytes_.size();
-    }
-    bool SendByte(uint8_t) override { return true; }
-    void Close() override {}
-
-private:
-    std::string bytes_;
-    size_t pos_ = 0;
-    bool gap_ = true;   // nothing has come yet when the settings are asked for
-};
-
 // A reply to something asked before (an idle query still on its way) comes first: all
 // four settings are still read.
 TEST_F(ReceiverTest, ReadReceiverSettingsWithAnEarlierReplyInFront) {
