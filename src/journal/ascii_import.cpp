@@ -53,17 +53,6 @@ void ShowNotFound(Kav& k, const std::string& name) {
     s.ClrScr();
 }
 
-// A DOS text file ends at its first Ctrl-Z; what follows is not text.
-void CutAtEndOfFileMark(std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        size_t z = lines[i].find('\x1A');
-        if (z == std::string::npos) continue;
-        lines[i].erase(z);
-        lines.resize(lines[i].empty() ? i : i + 1);
-        return;
-    }
-}
-
 // Reads the import file into lines. The capitalised name is tried first, then the name
 // as typed, then the copy installed with the program (for the sample log). Returns the
 // result code: 2 when none was found; other errors have been reported.
@@ -81,10 +70,7 @@ int ReadImportFile(Kav& k, const std::string& typed, std::vector<std::string>& l
             return last == 2 || last == 3 ? 0 : last;   // not there: the next name is tried
         });
         if (code != 0) return code;
-        if (last == 0) {
-            CutAtEndOfFileMark(lines);
-            return 0;
-        }
+        if (last == 0) return 0;
     }
     return 2;
 }

@@ -218,6 +218,7 @@ int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
     std::string cur;
     for (size_t i = 0; i < bytes.size(); ++i) {
         char ch = static_cast<char>(bytes[i]);
+        if (ch == '\x1A') break;   // a DOS text file ends at its first Ctrl-Z
         if (ch == '\n') { lines.push_back(cur); cur.clear(); }
         else if (ch == '\r') {
             lines.push_back(cur); cur.clear();

@@ -55,7 +55,8 @@ public:
     int Erase(const std::string& name);
     int Rename(const std::string& from, const std::string& to);
 
-    // Text files. Lines come without their CR/LF.
+    // Text files. Lines come without their CR/LF (CR, LF or CR LF); a file ends at its
+    // first Ctrl-Z, as DOS text files do.
     int ReadLines(const std::string& name, std::vector<std::string>& out);
     int WriteText(const std::string& name, const std::string& text, bool append = false);
 

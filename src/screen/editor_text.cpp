@@ -24,28 +24,11 @@ std::string ExpandTabs(std::string_view line) {
     return out;
 }
 
-namespace {
-
-// A text file written under DOS ends at its first Ctrl-Z; what follows is not text.
-void CutAtEndOfFileMark(std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        size_t z = lines[i].find('\x1A');
-        if (z == std::string::npos) continue;
-        lines[i].erase(z);
-        lines.resize(lines[i].empty() ? i : i + 1);
-        return;
-    }
-}
-
-}  // namespace
 
 int ReadProgramText(Kav& k, const std::string& name, std::vector<std::string>& lines) {
     lines.clear();
     int code = k.host.files.ReadLines(name, lines);
-    if (code == 0) {
-        CutAtEndOfFileMark(lines);
-        return 0;
-    }
+    if (code == 0) return 0;
     // A data folder without its own copy uses the one installed with the program, so
     // help, templates and bands work in any folder.
     const std::string& share = k.host.settings.shareDir;
@@ -53,7 +36,6 @@ int ReadProgramText(Kav& k, const std::string& name, std::vector<std::string>& l
         std::vector<std::string> installed;
         if (k.host.files.ReadLines(share + "/" + name, installed) == 0) {
             lines = std::move(installed);
-            CutAtEndOfFileMark(lines);
             return 0;
         }
     }

@@ -148,6 +148,18 @@ TEST_F(FilesTest, TextLinesWithAnyLineEnd) {
     std::vector<std::string> lines;
     ASSERT_EQ(files.ReadLines("BAND.TXT", lines), 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "five"}));
+
+    // A DOS end-of-file mark ends the text, inside a line or on a line of its own.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"one\r\ntwo\x1A junk\r\nmore", {"one", "two"}},
+        {"one\r\n\x1A\r\njunk", {"one"}},
+        {"\x1A", {}},
+    };
+    for (const auto& [text, want] : cases) {
+        ASSERT_EQ(files.WriteText("BAND.TXT", text), 0);
+        ASSERT_EQ(files.ReadLines("BAND.TXT", lines), 0);
+        EXPECT_EQ(lines, want) << text;
+    }
 }
 
 }  // namespace
