@@ -107,11 +107,14 @@ void CloseLogData(Kav& k) {
     if (k.db.stats.IsOpen()) k.host.files.Close(k.db.stats);
 }
 
-LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber) {
+namespace {
+
+LogEntry ReadEntry(Kav& k, RecordFile& file, int recordNumber, bool& read) {
     uint8_t buf[kEntrySize];
     int code = k.host.files.Seek(file, recordNumber - 1L);
     if (code == 0) code = k.host.files.Read(file, buf, 1);
-    if (code == 0) return EntryFromBytes(buf);
+    read = code == 0;
+    if (read) return EntryFromBytes(buf);
     ReportFileError(k, code, false);
     LogEntry e = NewEntryFromReceiver(k);
     e.frequency = 0.0;
@@ -120,7 +123,18 @@ LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber) {
     return e;
 }
 
+}  // namespace
+
+LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber) {
+    bool read = false;
+    return ReadEntry(k, file, recordNumber, read);
+}
+
 LogEntry ReadLogEntry(Kav& k, int recordNumber) { return ReadLogEntry(k, k.db.data, recordNumber); }
+
+LogEntry ReadLogEntry(Kav& k, int recordNumber, bool& read) {
+    return ReadEntry(k, k.db.data, recordNumber, read);
+}
 
 void WriteLogEntry(Kav& k, RecordFile& file, const LogEntry& entry, int recordNumber) {
     EntryBytes b = EntryToBytes(entry);

@@ -26,6 +26,10 @@ void CloseLogData(Kav& k);   // the data file and the statistics file, when open
 // A failed read is reported and gives an entry for now with frequency 0 and empty times.
 LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber);
 LogEntry ReadLogEntry(Kav& k, int recordNumber);   // from the active log
+// The same, telling whether the record could be read. When not, the error has been
+// reported and the entry is the stand-in the other forms return, which must not be
+// written over the record.
+LogEntry ReadLogEntry(Kav& k, int recordNumber, bool& read);
 void WriteLogEntry(Kav& k, RecordFile& file, const LogEntry& entry, int recordNumber);
 void WriteLogEntry(Kav& k, const LogEntry& entry, int recordNumber);
 

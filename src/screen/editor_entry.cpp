@@ -38,6 +38,17 @@ void MoveToNextField(Kav& k, bool forward, int layout, EntryField field) {
     }
 }
 
+// The entry under the cursor, read to be edited; false when there is none or it could
+// not be read. After a failed read (already reported) only a stand-in is at hand, and
+// writing that back would destroy the listener's record.
+bool ReadEntryUnderCursor(Kav& k, CursorEntry& ce) {
+    ce = EntryUnderCursor(k, false);
+    if (!ce.found) return false;
+    bool read = false;
+    ce.entry = ReadLogEntry(k, RecordAt(k, ce.position), read);
+    return read;
+}
+
 }  // namespace
 
 void EditEntry(Kav& k) {
@@ -47,8 +58,14 @@ void EditEntry(Kav& k) {
         const int cursorRow = k.console.savedRow;
         const int layout = CurrentLayout(k);
 
-        CursorEntry ce = EntryUnderCursor(k, true);
-        if (!ce.found) {
+        CursorEntry ce;
+        if (!ReadEntryUnderCursor(k, ce)) {
+            if (ce.found) {
+                // The report was written over the list: the lines as they were painted.
+                ListWindow(k);
+                k.screen.useCache = true;
+                PaintList(k, true, true);
+            }
             ListWindow(k);
             return;
         }
@@ -98,8 +115,8 @@ bool ApplyTemplate(Kav& k) {
     std::optional<std::string> line = PickLine(k, lines);
 
     if (line) {
-        CursorEntry ce = EntryUnderCursor(k, true);
-        if (ce.found) {
+        CursorEntry ce;
+        if (ReadEntryUnderCursor(k, ce)) {
             ApplyTemplateLine(ce.entry, *line);
             SaveEntry(k, ce.entry, ce.position);
             int row = k.console.savedRow;

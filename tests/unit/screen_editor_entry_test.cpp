@@ -227,6 +227,44 @@ TEST_F(EditEntryTest, MissingTemplateFileEndsTheField) {
     EXPECT_EQ(Stored(1).stationId, "R                  ");
 }
 
+// A read of the entry fails once (a passing fault of the disk) and is reported: the entry
+// is then neither edited nor written, so the stored record survives, whatever comes next.
+TEST_F(EditEntryTest, EntryThatCouldNotBeReadIsNotWrittenBack) {
+    Put("TEMPLATE.TXT", TemplateLine("WWV", "Fort Collins") + "\n");
+    struct Case {
+        const char* what;
+        bool atTemplate;                // the read that fails is the template's
+        std::vector<uint8_t> keys;      // the Space answers the report
+    };
+    const Case cases[] = {
+        {"typed", false, {key::Space, 'D', 'W', 'X', key::Enter}},
+        {"escaped", false, {key::Space, key::Esc}},
+        {"template", true, {key::CtrlS, key::Enter, key::Space}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cursor(40, 2);
+        const std::string before = Bytes("LOG01.DAT");
+        bool armed = !c.atTemplate;
+        int failed = 0;
+        host->files.inject = [&](FileOp op, const std::string& name) {
+            if (op == FileOp::ReadText && name == "TEMPLATE.TXT") armed = true;
+            if (op != FileOp::Read || name != "LOG01.DAT" || !armed || failed > 0) return 0;
+            ++failed;
+            return 161;   // "Device read fault"
+        };
+        for (uint8_t code : c.keys) host->Key(code);
+        EditEntry(*k);
+        host->files.inject = nullptr;
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(Bytes("LOG01.DAT"), before);
+        EXPECT_EQ(Stored(2).stationId, "ID2");
+        // The list shows the entry again where the report was.
+        EXPECT_NE(host->screen.RowText(7).find("ID2"), std::string::npos);
+        while (host->KeysLeft() > 0) host->ReadKey();   // what was typed for the field
+    }
+}
+
 TEST_F(EditEntryTest, NothingUnderTheCursor) {
     Cursor(40, 9);   // five entries: row 9 is empty
     const std::string before = Bytes("LOG01.DAT");
