@@ -43,6 +43,11 @@ void GraphicsMenu(Kav& k) {
     g.keyAhead = false;
     const Framebuffer& fb = k.host.framebuffer;
     g.geometry = GeometryFor(MaxX(fb), MaxY(fb));
+    // A sweep changes the receiver's tune rate and must put it back. When the rate is not
+    // known (never read from the receiver nor set from here), the receiver is asked now;
+    // otherwise the knob would be left at the sweep's 10 or 100 Hz.
+    const int rate = k.db.cat.tuneRateIndex;
+    if ((rate < 0 || rate > 2) && k.link.versionLetter != '?') ReadReceiverSettings(k);
     g.spectral.savedTuneRate = k.db.cat.tuneRateIndex;
 
     if (!SetGraphicsMode(k)) {

@@ -28,7 +28,12 @@ TEST_F(Spectral, OneSweepMeasures61PointsThenTunesBackToTheStart) {
     host->Key('Q', 3000);
     GraphicsMenu(*k);
 
-    const auto sent = Sent();
+    auto sent = Sent();
+    // The receiver is first asked for its own settings (its tune rate is not known yet).
+    const std::vector<std::string> asked = {"U2", "V", "U6", "U1"};
+    ASSERT_GE(sent.size(), asked.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4), asked);
+    sent.erase(sent.begin(), sent.begin() + 4);
     // The receiver is made ready: CW, NARR, 100 Hz tune rate (span 300), AGC FAST, start.
     const std::vector<std::string> prepare = {"H1", "D1", "B2", "V2", "G1", F(5900), "H0", "I0", "H1"};
     ASSERT_GE(sent.size(), prepare.size());
@@ -46,11 +51,11 @@ TEST_F(Spectral, OneSweepMeasures61PointsThenTunesBackToTheStart) {
     const long readings = std::count(sent.begin() + 9, back, std::string("M"));
     EXPECT_EQ(readings, 60 * 3 + 1);   // the settle readings of 6200 follow its tuning to 6205
 
-    // At the end the receiver is tuned in one go to what it had, through channel 199.
-    // Then back on the log screen: local control and reports on.
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
-              (std::vector<std::string>{ChannelCommand(199, 0, 0, 4, 6000, 1), "H0", "H0", "I1"}));
+    // At the end the receiver is tuned in one go to what it had, through channel 199, and
+    // gets its tune rate back. Then back on the log screen: local control and reports on.
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 5, sent.end()),
+              (std::vector<std::string>{ChannelCommand(199, 0, 0, 4, 6000, 1), "V1", "H0", "H0", "I1"}));
     EXPECT_EQ(sim->state().hz, 6000000);
     EXPECT_EQ(sim->state().mode, 4);
 }
@@ -111,6 +116,29 @@ TEST_F(Spectral, TuneRateFollowsTheSpan) {
         StartPlot(c.start, c.stop, 1);
         const auto sent = Sent();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.rate), sent.end()) << c.start << " " << c.stop;
+    }
+}
+
+// The sweep sets 10 or 100 Hz; afterwards the receiver's knob must tune as it did before,
+// also when the program had never learnt that rate (it is asked when the graphics open).
+TEST_F(Spectral, TheReceiversTuneRateComesBackAfterThePlot) {
+    struct Case { int16_t known; int receiver; };
+    for (const Case& c : {Case{9999, 0}, Case{9999, 1}, Case{0, 0}}) {
+        SetUp();
+        Connect(6000);
+        sim->state().tuneRate = c.receiver;
+        k->db.cat.tuneRateIndex = c.known;
+        host->Type("S");
+        Dialog("5900", "6200", "5", "10", "1", "1", "0");
+        host->Key('Q', 3000);
+        host->Key('Q', 3000);
+        GraphicsMenu(*k);
+        EXPECT_EQ(sim->state().tuneRate, c.receiver) << c.known << " " << c.receiver;
+        const auto sent = Sent();
+        const auto restored = std::find(sent.begin(), sent.end(), ChannelCommand(199, 0, 0, 4, 6000, 1));
+        ASSERT_NE(restored, sent.end());
+        ASSERT_NE(restored + 1, sent.end());
+        EXPECT_EQ(*(restored + 1), "V" + std::to_string(c.receiver));
     }
 }
 
