@@ -26,8 +26,13 @@ constexpr const char* kPrefixTag = "B/P=";
 constexpr size_t kPrefixLen = 15;
 constexpr size_t kCommentBehindPrefix = 54;
 
-// A whole text that is a decimal integer: leading blanks, an optional sign, digits.
-bool ParseInteger(std::string_view s, int& value) {
+std::string LastChars(const std::string& s, size_t n) {
+    return s.size() > n ? s.substr(s.size() - n) : s;
+}
+
+}  // namespace
+
+bool ParseInteger(std::string_view s, int& value, long limit) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
@@ -37,17 +42,11 @@ bool ParseInteger(std::string_view s, int& value) {
     for (; i < s.size(); ++i) {
         if (s[i] < '0' || s[i] > '9') return false;
         v = v * 10 + (s[i] - '0');
-        if (v > 32767) return false;
+        if (v > limit) return false;
     }
     value = static_cast<int>(negative ? -v : v);
     return true;
 }
-
-std::string LastChars(const std::string& s, size_t n) {
-    return s.size() > n ? s.substr(s.size() - n) : s;
-}
-
-}  // namespace
 
 EntryBytes EntryToBytes(const LogEntry& e) {
     EntryBytes b = e.image;

@@ -40,6 +40,9 @@ struct EntryTimeValues {
     int end = 9999;
 };
 EntryTimeValues EntryTimes(const LogEntry& e);
+// A whole text that is a decimal integer: leading blanks, an optional sign, digits, its
+// size at most limit (so a damaged field cannot overflow what it is stored in).
+bool ParseInteger(std::string_view s, int& value, long limit = 32767);
 bool EntryIsActive(int start, int end, int now);
 int GmtNow(Kav& k);          // the GMT clock's HHMM as a number
 

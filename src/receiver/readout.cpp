@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "kav.h"
+#include "logdb/logdb.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
 
@@ -25,23 +26,8 @@ constexpr int kIdleRestMs = 1000;           // nothing to ask at all: look again
 bool Demo(const Kav& k) { return k.link.currentPort == 0; }
 
 // A decimal number as the receivers write it: blanks before it, an optional sign, then
-// digits to the end. Numbers that do not fit 16 bits are not numbers here, so a damaged
-// line cannot overflow a setting.
-bool ParseNumber(std::string_view s, int& out) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i == s.size()) return false;
-    long v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > 99999999) return false;
-    }
-    out = static_cast<int>(negative ? -v : v);
-    return true;
-}
+// digits to the end, eight at the most.
+bool ParseNumber(std::string_view s, int& out) { return ParseInteger(s, out, 99999999); }
 
 bool ParseInt16(std::string_view s, int& out) {
     int v = 0;
