@@ -124,6 +124,7 @@ void ProbeVersion(Kav& k) {
 
 void NoteXSetting(Kav& k) {
     k.link.xSetting.clear();
+    k.link.xSettingPort = k.link.currentPort;
     if (!k.link.traits->receiverSettings || Demo(k) || k.link.versionLetter == '?') return;
     SendCommand(k, "X");
     uint8_t first = 'X';
@@ -140,6 +141,19 @@ void RestoreXSetting(Kav& k) {
     RemoteOn(k);
     SendCommand(k, "X1");
     RemoteOff(k, RadioDelay(k));
+}
+
+void RestoreXSettingAtEnd(Kav& k) {
+    if (k.link.xSetting != "X1" || k.link.failed) return;
+    if (k.link.currentPort == k.link.xSettingPort) {
+        RestoreXSetting(k);
+        return;
+    }
+    // The listener ends on the other receiver: the one whose X was switched off at start
+    // still gets it back, on its own line. On a shared line it cannot be reached.
+    if (k.link.otherPort != k.link.xSettingPort || k.link.otherPort == k.link.currentPort) return;
+    ExchangeReceivers(k);
+    if (OpenPort(k, k.link.currentPort, k.link.traits->bitRate, 'N', 8, 1)) RestoreXSetting(k);
 }
 
 void ProbeNarrowFilter(Kav& k) {

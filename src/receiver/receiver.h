@@ -112,6 +112,9 @@ void DrainAndGreet(Kav& k);
 void ProbeVersion(Kav& k);                 // NRD-535: version letter and radio delay
 void NoteXSetting(Kav& k);                 // start: reads "X", switches X1 off
 void RestoreXSetting(Kav& k);              // end: switches X1 back on
+// Shut-down: RestoreXSetting for the receiver that was asked at start, also when the
+// listener ends on the other receiver.
+void RestoreXSettingAtEnd(Kav& k);
 void ProbeNarrowFilter(Kav& k);            // NRD-525: does it take NARR?
 void PollStatus(Kav& k);                   // "I0","I1" and the report (older receivers)
 bool QuerySquelch(Kav& k);                 // true when the squelch reports "Q0"

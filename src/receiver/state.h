@@ -66,6 +66,7 @@ struct ReceiverLinkState {
     bool kiwaMode = false;       // KIWA reception on (NRD-525 with a KIWA MAP unit)
     bool narrowFilterPresent = true;
     std::string xSetting;        // the reply to "X" at start ("X1": restore at the end)
+    int xSettingPort = 0;        // the port of the receiver that gave it
     bool jackOn = false;         // Ctrl-J sends "O1" first, then "O0"
     bool napOn = false;          // Ctrl-N sends "T0" first, then "T1"
 

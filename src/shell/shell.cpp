@@ -317,7 +317,7 @@ void ShutDown(Kav& k) {
     SaveReceiverState(k);
     ClosingText(k);
     k.host.Present();
-    if (Nrd535(k)) RestoreXSetting(k);
+    RestoreXSettingAtEnd(k);
     ClosePort(k);
 }
 

@@ -84,6 +84,6 @@ type_text "Q"
 wait_for "EXIT=0" 50 || fail "kav did not end with code 0"
 TRACE_MARK=$m525
 [ "$(trace_since "$t525" | tail -3 | tr '\n' ' ')" = "I0 I1 I0 " ] || fail "the NRD-525 at the end: $(trace_since "$t525" | tr '\n' ' ')"
-known_fault "the NRD-535's X setting is not put back when the program ends on the NRD-525" \
-  test "$(trace_commands "$t535" | tail -3 | tr '\n' ' ')" = "H1 X1 H0 "
+[ "$(trace_commands "$t535" | tail -3 | tr '\n' ' ')" = "H1 X1 H0 " ] ||
+  fail "the NRD-535's X setting is not put back when the program ends on the NRD-525"
 echo "evening with two radios: ok"
