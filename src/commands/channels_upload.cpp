@@ -122,8 +122,10 @@ void UploadChannels(Kav& k) {
     if (placeholder != 0) {
         DeleteAtPosition(k, PositionOf(k, placeholder));
         SaveLogIndex(k, k.db.cat.activeLog);
-        RepaintList(k);
     }
+    // The top has moved with every entry that came in: the screen is painted anew so
+    // that the line under the cursor is the entry the next command works on.
+    RepaintList(k);
     RemoteOn(k);
     k.rx = saved;
     ProgramChannel(k, 199, saved.attenuator, saved.bandwidth, saved.mode, saved.frequency, saved.agc);

@@ -81,8 +81,8 @@ trace_mark "$tr"
 type_text "T"
 wait_trace "$tr" "I1"
 tuned=$(trace_since "$tr" | grep '^S199' | head -1)
-known_fault "after Alt-U the highlighted line ($shown kHz) is not the entry T tunes ($tuned)" \
-  test "$((10#${tuned:7:8} / 1000))" = "${shown%.*}"
+[ "$((10#${tuned:7:8} / 1000))" = "${shown%.*}" ] ||
+  fail "after Alt-U the highlighted line ($shown kHz) is not the entry T tunes ($tuned)"
 send Home; wait_cursor "   1 $today"
 got=$(screen | sed -n '6,9p' | cut -c1-31)
 want=$(printf '%s\n' \

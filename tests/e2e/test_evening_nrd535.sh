@@ -73,8 +73,8 @@ wait_for "Freq: 6170.00" || fail "F: the status row does not show 6170.00"
 wait_trace "$tr" "I1"
 expect_trace "$tr" H1 F06170000 H0 I1
 wait_cursor "  42 250115 1000 1050  6170.00 Voice of Korea"
-known_fault "the list header is erased by the frequency prompt" \
-  test "$(row 5)" = " Num  Date  Strt End   Freq    Station ID          Location"
+[ "$(row 5)" = " Num  Date  Strt End   Freq    Station ID          Location" ] ||
+  fail "the list header is erased by the frequency prompt"
 
 # Two entries marked: a station of the band (6155) and a quiet channel (6170).
 send Up; wait_cursor "  41 250114 1700 1800  6155.00 KBS World Radio"
