@@ -137,36 +137,24 @@ std::string LayoutLine(Kav& k, int layout, const LogEntry& e, int position) {
 
 std::string HeaderText(Kav& k, int layout) {
     Row row;
+    // The column titles of the fixed headers: column and text.
+    struct Title { int column; const char* text; };
+    static const std::vector<Title> kTitles[] = {
+        {{2, "Num"}, {7, "Date"}, {13, "Strt"}, {18, "End"}, {24, "Freq"}, {32, "Station ID"},
+         {52, "Location"}},
+        {{3, "Freq"}, {11, "Comment"}},
+        {{2, "Num"}, {7, "Date"}, {13, "Strt"}, {18, "End"}, {24, "Freq"}, {32, "Mode"},
+         {39, "BW"}, {43, "AGC"}, {48, "Attn"}},
+        {{3, "Freq"}, {11, "Station ID"}, {33, "Histogram"}},
+    };
     switch (layout) {
-        case 1:
         default:
-            row.Put(2, "Num");
-            row.Put(7, "Date");
-            row.Put(13, "Strt");
-            row.Put(18, "End");
-            row.Put(24, "Freq");
-            row.Put(32, "Station ID");
-            row.Put(52, "Location");
-            break;
+        case 1:
         case 2:
-            row.Put(3, "Freq");
-            row.Put(11, "Comment");
-            break;
         case 3:
-            row.Put(2, "Num");
-            row.Put(7, "Date");
-            row.Put(13, "Strt");
-            row.Put(18, "End");
-            row.Put(24, "Freq");
-            row.Put(32, "Mode");
-            row.Put(39, "BW");
-            row.Put(43, "AGC");
-            row.Put(48, "Attn");
-            break;
         case 4:
-            row.Put(3, "Freq");
-            row.Put(11, "Station ID");
-            row.Put(33, "Histogram");
+            for (const Title& t : kTitles[layout >= 2 && layout <= 4 ? layout - 1 : 0])
+                row.Put(t.column, t.text);
             break;
         case 5: {
             EnsureScanHeader(k);
@@ -177,10 +165,8 @@ std::string HeaderText(Kav& k, int layout) {
             // A damaged header with no interval counts one minute per slot.
             int interval = h.sampleInterval >= 1 ? h.sampleInterval : 1;
             auto hourOf = [&](int slot) {
-                int hour = (slot * interval) / 60 + h.historyStartHour;
-                while (hour > 23) hour -= 24;
-                while (hour < 0) hour += 24;
-                return hour;
+                long hour = (static_cast<long>(slot) * interval) / 60 + h.historyStartHour;
+                return static_cast<int>(((hour % 24) + 24) % 24);
             };
             // The first column always carries its hour.
             int previous = hourOf(s) - 1;
