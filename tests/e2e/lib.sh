@@ -188,3 +188,23 @@ remove_dir() {
   done
   rm -rf "$1"
 }
+
+# A data folder for one scenario, removed on exit with the pane and the simulator: the
+# shipped files and a demo set-up; with TYPE (535 or 525) the folder is set for that
+# receiver on COM1 and kav-rxsim is started on it. Sets dir and tr (the trace). Needs
+# KAV and RXSIM.
+E2E_DATA=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
+ready_folder() {
+  dir=$(mktemp -d)
+  trap 'stop_pane; stop_rxsim; remove_dir "$dir"' EXIT
+  cp "$E2E_DATA/"* "$dir/"
+  "$KAV" --dir "$dir" --demo-setup >/dev/null
+  tr=$dir/trace.txt
+  if [ -n "${1:-}" ]; then
+    set_receiver "$dir" "$1"
+    start_rxsim "$dir" "$1"
+  fi
+}
+
+# Row n of the pane.
+row() { screen | sed -n "$1p"; }

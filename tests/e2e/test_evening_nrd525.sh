@@ -9,19 +9,12 @@ BUILD=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 RXSIM=$BUILD/kav-rxsim
-dir=$(mktemp -d)
-trap 'stop_pane; stop_rxsim; remove_dir "$dir"' EXIT
-cp "$here/../../data/"* "$dir/"
-"$KAV" --dir "$dir" --demo-setup >/dev/null
-set_receiver "$dir" 525
-start_rxsim "$dir" 525
-tr=$dir/trace.txt
+ready_folder 525
 
 run_kav() {
   type_text "clear; cd $dir && $KAV --dir $dir --com1 $dir/rx --graphics none; echo RUN$1 EXIT=\$?"
   send Enter
 }
-row() { screen | sed -n "$1p"; }
 
 start_pane
 run_kav 1

@@ -10,14 +10,7 @@ BUILD=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 RXSIM=$BUILD/kav-rxsim
-dir=$(mktemp -d)
-trap 'stop_pane; stop_rxsim; remove_dir "$dir"' EXIT
-cp "$here/../../data/"* "$dir/"
-"$KAV" --dir "$dir" --demo-setup >/dev/null
-set_receiver "$dir" 535
-start_rxsim "$dir" 535
-tr=$dir/trace.txt
-row() { screen | sed -n "$1p"; }
+ready_folder 535
 # key KEY-ARGS... -- COMMANDS...: press the key (tmux key names; "-l TEXT" for literal
 # text) and expect exactly these receiver commands.
 key() {

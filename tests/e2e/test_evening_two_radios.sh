@@ -29,7 +29,6 @@ start_rxsim "$dir" 535
 for _ in $(seq 1 50); do [ -e "$dir/b/rx" ] && break; sleep 0.1; done
 t535=$dir/trace.txt
 t525=$dir/b/trace.txt
-row() { screen | sed -n "$1p"; }
 
 start_pane
 type_text "cd $dir && $KAV --dir $dir --com1 $dir/rx --com2 $dir/b/rx --graphics none; echo EXIT=\$?"

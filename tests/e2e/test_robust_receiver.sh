@@ -9,11 +9,7 @@ BUILD=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 RXSIM=$BUILD/kav-rxsim
-dir=$(mktemp -d)
-trap 'stop_pane; stop_rxsim; remove_dir "$dir"' EXIT
-cp "$here/../../data/"* "$dir/"
-"$KAV" --dir "$dir" --demo-setup >/dev/null
-tr=$dir/trace.txt
+ready_folder
 run=0
 
 run_kav() {
@@ -21,7 +17,6 @@ run_kav() {
   type_text "clear; cd $dir && $KAV --dir $dir --com1 $dir/rx --graphics none; echo RUN$run EXIT=\$?; stty -a | tr ' ' '\n' | grep -E '^-?(echo|icanon)\$' | tr '\n' ' '; echo"
   send Enter
 }
-row() { screen | sed -n "$1p"; }
 terminal_back() {
   wait_for "icanon echo" 20 || fail "terminal modes not restored after run $run"
   [ "$(cursor_visible)" = "1" ] || fail "cursor left hidden after run $run"
