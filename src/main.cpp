@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "kav.h"
+#include "platform/data_folder.h"
 #include "platform/real_host.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 
 namespace {
+
+// The release the screens, KAV.DOC and the manual page speak of.
+const char* const kRelease = "5.9";
 
 const char* kUsage =
     "Usage: kav [OPTION]...\n"
@@ -105,7 +109,6 @@ static std::string ClosingLines(const kav::TextScreen& screen) {
 
 int main(int argc, char** argv) {
     kav::HostSettings settings;
-    settings.shareDir = KAV_SHARE_DIR;
     bool demoSetup = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
             value = argv[++i];
         }
         if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
-        if (a == "--version") { std::printf("kav %s\n", KAV_VERSION); return 0; }
+        if (a == "--version") { std::printf("kav %s (build %s)\n", kRelease, KAV_VERSION); return 0; }
         if (a == "--demo-setup") { demoSetup = true; continue; }
         if (a == "--dir") settings.dataDir = value;
         else if (a == "--com1") settings.com1 = value;
@@ -139,6 +142,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Everything typed from here on is saved in the data folder: a folder that cannot
+    // hold it ends the program before any screen asks for anything.
+    bool created = false;
+    std::string folderError;
+    if (!kav::PrepareDataFolder(settings.dataDir, &created, &folderError)) {
+        std::fprintf(stderr, "kav: %s\n", folderError.c_str());
+        return 2;
+    }
+    if (created) std::fprintf(stderr, "kav: created the data folder %s\n", settings.dataDir.c_str());
+    std::string shippedWarning;
+    settings.shareDirs = kav::ShippedFileFolders(&shippedWarning);
+    if (!shippedWarning.empty()) std::fprintf(stderr, "kav: %s\n", shippedWarning.c_str());
+
     if (demoSetup) {
         FileOnlyHost host(settings);
         return DemoSetup(host);

@@ -60,9 +60,9 @@ int ReadImportFile(Kav& k, const std::string& typed, std::vector<std::string>& l
                    std::string& shownName) {
     std::vector<std::string> names = ImportExportNames(typed);
     shownName = names.front();
-    const std::string& share = k.host.settings.shareDir;
-    if (!share.empty() && names.front().find('/') == std::string::npos)
-        names.push_back(share + "/" + names.front());
+    if (names.front().find('/') == std::string::npos)
+        for (const std::string& share : k.host.settings.shareDirs)
+            names.push_back(share + "/" + names.front());
     for (const std::string& name : names) {
         int last = 0;
         int code = RetryFileOp(k, [&] {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/framebuffer.h"
@@ -27,7 +28,8 @@ struct HostSettings {
     std::string com2 = "/dev/ttyS1";
     std::string printer;          // empty: LPT1.PRN in the data folder; "|cmd" pipes
     std::string graphics = "auto";  // auto, sdl, none
-    std::string shareDir;         // installed copies of the shipped text files
+    // Folders holding the shipped text files, for a data folder without its own copy.
+    std::vector<std::string> shareDirs;
 };
 
 class Host {

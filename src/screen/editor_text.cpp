@@ -29,14 +29,15 @@ int ReadProgramText(Kav& k, const std::string& name, std::vector<std::string>& l
     lines.clear();
     int code = k.host.files.ReadLines(name, lines);
     if (code == 0) return 0;
-    // A data folder without its own copy uses the one installed with the program, so
+    // A data folder without its own copy uses the one shipped with the program, so
     // help, templates and bands work in any folder.
-    const std::string& share = k.host.settings.shareDir;
-    if (!share.empty() && name.find('/') == std::string::npos) {
-        std::vector<std::string> installed;
-        if (k.host.files.ReadLines(share + "/" + name, installed) == 0) {
-            lines = std::move(installed);
-            return 0;
+    if (name.find('/') == std::string::npos) {
+        for (const std::string& share : k.host.settings.shareDirs) {
+            std::vector<std::string> shipped;
+            if (k.host.files.ReadLines(share + "/" + name, shipped) == 0) {
+                lines = std::move(shipped);
+                return 0;
+            }
         }
     }
     lines.clear();

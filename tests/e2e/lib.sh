@@ -208,3 +208,59 @@ ready_folder() {
 
 # Row n of the pane.
 row() { screen | sed -n "$1p"; }
+
+# need_tool TOOL...: a scenario that cannot run without these tools fails under CI (where
+# everything must run) and is skipped elsewhere, naming what is missing either way.
+need_tool() {
+  local t missing=()
+  for t in "$@"; do command -v "$t" >/dev/null || missing+=("$t"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $(basename "$0") cannot run: missing ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "SKIP: $(basename "$0"): missing ${missing[*]}"
+  exit 0
+}
+
+# need_root WHY: the same for a scenario that needs root (to mount a file system).
+need_root() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $(basename "$0") needs root: $1" >&2
+    exit 1
+  fi
+  echo "SKIP: $(basename "$0"): not root ($1)"
+  exit 0
+}
+
+# import_sample: in the journal-less main screen, J I A imports SAMPLE as log SAMPLE and
+# S makes it the active log.
+import_sample() {
+  type_text "J"
+  wait_for "Journal: S(elect, C(reate" || return 1
+  type_text "I"
+  wait_for "Import: A(scii, O(ld TRS format" || return 1
+  type_text "A"
+  wait_for "Enter filename for Import file:" || return 1
+  type_text "SAMPLE"; send Enter
+  wait_for "Enter new log name:" || return 1
+  type_text "SAMPLE"; send Enter
+  wait_for "  1  SAMPLE " || return 1
+  type_text "S"
+  wait_for "Enter log name or number to switch to (Enter for SAMPLE):" || return 1
+  send Enter
+  wait_for "Active Log:SAMPLE"
+}
+
+# help_all: H A shows the first page of the help text, then Q Q goes back.
+help_all() {
+  type_text "H"
+  wait_for "Help: A(ll cmds, R(adio cmds" || return 1
+  type_text "A"
+  wait_for "Help for ALL commands: PgUp, PgDn, Q(uit" || return 1
+  wait_for "=== General ===" || return 1
+  type_text "Q"
+  wait_for "Help: A(ll cmds" || return 1
+  type_text "Q"
+}

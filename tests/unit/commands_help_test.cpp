@@ -133,7 +133,7 @@ TEST_F(HelpTest, InstalledCopyWhenTheFolderHasNone) {
     test::TempDir share;
     WriteSummary({HelpFileLine(' ', "installed help", "DB")}, share.path());
     HostSettings s;
-    s.shareDir = share.path();
+    s.shareDirs = {share.path()};
     Start(s);
     Keys({'Q'});
     ShowHelpSection(*k, "DB");

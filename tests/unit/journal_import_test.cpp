@@ -89,7 +89,7 @@ TEST_F(ImportTest, AMissingFileIsShownAndNoLogIsMade) {
 TEST_F(ImportTest, TheSampleIsFoundInTheInstalledCopy) {
     test::TempDir share;
     test::WriteFileBytes(share.File("SAMPLE.log"), Lines(5, "S"));
-    host->settings.shareDir = share.path();
+    host->settings.shareDirs = {share.path()};
     Import("SAMPLE", "SAMPLE");
     EXPECT_EQ(LiveCount(*k, 1), 5);
 }

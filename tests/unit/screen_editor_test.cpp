@@ -407,7 +407,7 @@ TEST_F(EditorTest, ProgramTextFromTheInstalledCopy) {
     EXPECT_EQ(ReadProgramText(*k, "TEMPLATE.TXT", lines), 2);
     EXPECT_TRUE(lines.empty());
     HostSettings s;
-    s.shareDir = share.path();
+    s.shareDirs = {share.path()};
     Start(s);
     EXPECT_EQ(ReadProgramText(*k, "TEMPLATE.TXT", lines), 0);
     EXPECT_EQ(lines, std::vector<std::string>{"installed"});
