@@ -21,7 +21,7 @@ namespace {
 constexpr int kChannels = 200;         // 0..199
 constexpr int kClearAllChannels = 999;
 
-bool Nrd535(const Kav& k) { return k.link.traits->type == 535; }
+bool ClearsAll(const Kav& k) { return k.link.traits->clearChannels; }
 
 // The receiver's setting before a command, as an entry that tunes the receiver back to
 // it: the BWC and PBS in force then ride along in the comment's prefix, so the retune
@@ -64,7 +64,7 @@ void WriteMarkedToChannels(Kav& k) {
     const ReceiverState saved = k.rx;
     InfoOff(k);
     NumberAnswer answer =
-        AskNumber(k, 2, 6, Nrd535(k) ? "starting channel (999 clears all)" : "starting channel");
+        AskNumber(k, 2, 6, ClearsAll(k) ? "starting channel (999 clears all)" : "starting channel");
     int j = answer.empty ? k.cmd.nextChannel : answer.value;
     if (answer.accepted && j >= 0 && j < kChannels) {
         RemoteOn(k);
@@ -83,7 +83,7 @@ void WriteMarkedToChannels(Kav& k) {
             ProgramChannel(k, j, e.attn, e.bw, e.mode, e.frequency, e.agc);
             ++j;
         }
-    } else if (answer.accepted && j == kClearAllChannels && Nrd535(k)) {
+    } else if (answer.accepted && j == kClearAllChannels && ClearsAll(k)) {
         RemoteOn(k);
         ShowPrompt(k, "Clearing channels...");
         ListWindow(k);

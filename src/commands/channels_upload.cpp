@@ -20,13 +20,6 @@ namespace {
 constexpr int kChannels = 200;         // 0..199
 constexpr size_t kNumberLineWidth = 6;
 
-bool Nrd535(const Kav& k) { return k.link.traits->type == 535; }
-
-void DrainReceiver(Kav& k) {
-    uint8_t b = 0;
-    while (ReadByte(k, b)) {
-    }
-}
 
 // A line typed after the prompt, with echo, ended by Enter; none after Esc.
 std::optional<std::string> ReadTypedLine(Kav& k) {
@@ -64,23 +57,10 @@ int PositionOf(Kav& k, int r) {
     return 0;
 }
 
-// Reads channel c. True when the channel is in use: ReceiverState then holds its
-// contents. A receiver that does not answer in time counts as a vacant channel.
-bool ReadChannel(Kav& k, int c) {
-    RemoteOn(k);
-    SelectChannel(k, c);
-    uint8_t b = 0;
-    if (!ReadFirstByte(k, b)) return false;
-    if (b == 'C' && UpperText(ReadReplyLine(k)).find('V') != std::string::npos) return false;
-    uint8_t first = 0;
-    if (!ReadFirstByte(k, first)) return false;
-    return ParseReceiverReport(k, first, true);
-}
-
 }  // namespace
 
 void UploadChannels(Kav& k) {
-    if (k.link.currentPort == 0 || !Nrd535(k) || !LogActive(k)) return;
+    if (k.link.currentPort == 0 || !k.link.traits->channelRead || !LogActive(k)) return;
     RememberCursor(k);
     std::optional<int> start = AskChannel(k, "Enter starting channel number:");
     if (!start) {
@@ -108,7 +88,7 @@ void UploadChannels(Kav& k) {
         placeholder = LogNewEntry(k, false);
         if (placeholder != 0) ++k.db.listTop;
     }
-    DrainReceiver(k);
+    DropWaitingReports(k);
     bool full = false;
     for (int c = *start; c <= *end && !LinkFailed(k); ++c) {
         if (!ReadChannel(k, c)) continue;
@@ -132,7 +112,7 @@ void UploadChannels(Kav& k) {
     RemoteOff(k, RadioDelay(k));
     BackToList(k);
     k.host.Delay(200);
-    DrainReceiver(k);
+    DropWaitingReports(k);
     k.db.settings.autoTracking = tracking;
     if (full) RefuseFullLog(k);
 }

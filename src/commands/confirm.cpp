@@ -27,7 +27,7 @@ void ConfirmEntry(Kav& k) {
             if (moved.newEnd) e.end = now.start;
             // With KIWA reception the receiver is tuned off the station; its setting says
             // nothing about the entry.
-            bool kiwa525 = k.link.kiwaMode && k.link.traits->type == 525;
+            bool kiwa525 = k.link.kiwaMode && k.link.traits->kiwaUnit;
             if (k.link.currentPort != 0 && !kiwa525) {
                 e.frequency = k.rx.frequency;
                 e.mode = k.rx.mode;

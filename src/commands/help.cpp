@@ -24,8 +24,10 @@ std::string WithoutTrailingBlanks(std::string s) {
     return s;
 }
 
-bool IsNrd535(Kav& k) { return k.link.currentType != 525; }
-bool IsKiwa525(Kav& k) { return k.link.currentType == 525 && k.config.kiwa; }
+// Lines tagged 1 describe the receiver's own settings (the NRD-535's), lines tagged 2 the
+// KIWA MAP unit.
+bool IsNrd535(Kav& k) { return k.link.traits->receiverSettings; }
+bool IsKiwa525(Kav& k) { return k.link.traits->kiwaUnit && k.config.kiwa; }
 
 bool Printed(Kav& k, const HelpLine& line) {
     switch (line.code) {

@@ -52,7 +52,7 @@ int LogNewEntry(Kav& k, bool openEditor) {
     if (at.record == 0) return 0;
 
     LogEntry e = NewEntryFromReceiver(k);
-    if (k.link.kiwaMode && k.link.traits->type == 525) {
+    if (k.link.kiwaMode && k.link.traits->kiwaUnit) {
         // The receiver stands 2 kHz beside the station: the entry gets the station's
         // channel on the 5 kHz raster, in the sideband the KIWA unit gives.
         e.frequency = std::floor(k.rx.frequency / 5.0 + 0.5) * 5.0;

@@ -40,25 +40,30 @@ constexpr const char* kFirst525 =
 
 }  // namespace
 
-int MenuLineCount(int type) {
-    return type == 525 ? static_cast<int>(std::size(kMenu525)) : static_cast<int>(std::size(kMenu535));
+int MenuLineCount(const ReceiverTraits& t) {
+    return t.kiwaUnit ? static_cast<int>(std::size(kMenu525)) : static_cast<int>(std::size(kMenu535));
 }
 
-std::string MenuLineText(int type, bool kiwa, int index) {
-    if (index < 0 || index >= MenuLineCount(type)) return {};
-    if (type == 525) return index == 0 ? (kiwa ? kFirst525Kiwa : kFirst525) : kMenu525[index];
+std::string MenuLineText(const ReceiverTraits& t, bool kiwa, int index) {
+    if (index < 0 || index >= MenuLineCount(t)) return {};
+    if (t.kiwaUnit) return index == 0 ? (kiwa ? kFirst525Kiwa : kFirst525) : kMenu525[index];
     return kMenu535[index];
 }
 
+std::string MenuLineText(int type, bool kiwa, int index) {
+    return MenuLineText(TraitsFor(type), kiwa, index);
+}
+int MenuLineCount(int type) { return MenuLineCount(TraitsFor(type)); }
+
 void ShowMenuLine(Kav& k) {
-    ShowPrompt(k, MenuLineText(k.link.currentType, k.config.kiwa, k.screen.menuIndex));
+    ShowPrompt(k, MenuLineText(*k.link.traits, k.config.kiwa, k.screen.menuIndex));
 }
 
 void NextMenu(Kav& k) {
     int& index = k.screen.menuIndex;
     ++index;
     // Also catches an index left over from the other receiver type after a switch.
-    if (index >= MenuLineCount(k.link.currentType) || index < 0) index = 0;
+    if (index >= MenuLineCount(*k.link.traits) || index < 0) index = 0;
     ShowMenuLine(k);
     ListWindow(k);
 }

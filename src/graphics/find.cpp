@@ -22,10 +22,7 @@ constexpr size_t kMaxFrequencyText = 20;
 bool Demo(const Kav& k) { return k.link.currentPort == 0; }
 
 // Parses every report waiting, without painting the log screen.
-void TakeReports(Kav& k) {
-    uint8_t b;
-    if (ReadByte(k, b)) ParseReceiverReport(k, b, false);
-}
+void TakeReports(Kav& k) { TakeReport(k, false); }
 
 void FollowReceiver(Kav& k) {
     DrawCursor(k, 0, false);

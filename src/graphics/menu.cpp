@@ -36,7 +36,7 @@ void BackToTextScreen(Kav& k) {
 }  // namespace
 
 void GraphicsMenu(Kav& k) {
-    if (k.link.currentType != 535) return;
+    if (!k.link.traits->graphics) return;
     GraphicsState& g = k.gfx;
     g.unavailable.clear();
     g.windowClosed = false;

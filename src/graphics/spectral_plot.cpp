@@ -105,8 +105,7 @@ void AutoSweepPass(Kav& k) {
     RemoteOff(k, 200);
     InfoOn(k);
     k.host.Delay(300);
-    uint8_t b;
-    while (ReadByte(k, b)) ParseReceiverReport(k, b, false);
+    TakeWaitingReports(k, false);
     InfoOff(k);
     double f = p.sweepPosition;
     if (k.link.currentPort != 0) f = k.rx.frequency;

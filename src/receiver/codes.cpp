@@ -14,13 +14,19 @@ constexpr ReceiverTraits kNrd525{
     525, "NRD-525", 1200, "", 10, 150, 6,
     /*oneCommandChannel*/ false, /*bwcPbs*/ false, /*noiseBlanker*/ false,
     /*receiverSettings*/ false, /*sMeter*/ false, /*idlePoll*/ false, /*lineReports*/ false,
-    /*columns*/ 9, 19, 32, 46};
+    /*columns*/ 9, 19, 32, 46,
+    /*channelReadout*/ true, /*kiwaUnit*/ true, /*narrowProbe*/ true, /*graphics*/ false,
+    /*channelWrite*/ true, /*channelRead*/ false, /*clearChannels*/ false, /*autoSweep*/ false,
+    /*agc*/ true, /*attenuator*/ true, /*squelch*/ true};
 
 constexpr ReceiverTraits kNrd535{
     535, "NRD-535D", 4800, "\r", 1, 0, 8,
     /*oneCommandChannel*/ true, /*bwcPbs*/ true, /*noiseBlanker*/ true,
     /*receiverSettings*/ true, /*sMeter*/ true, /*idlePoll*/ true, /*lineReports*/ true,
-    /*columns*/ 8, 18, 29, 40};
+    /*columns*/ 8, 18, 29, 40,
+    /*channelReadout*/ false, /*kiwaUnit*/ false, /*narrowProbe*/ false, /*graphics*/ true,
+    /*channelWrite*/ true, /*channelRead*/ true, /*clearChannels*/ true, /*autoSweep*/ true,
+    /*agc*/ true, /*attenuator*/ true, /*squelch*/ true};
 
 // Program code -> receiver digit, and the status form painted on row 3.
 constexpr char kBandwidthDigits[] = {'2', '1', '0', '3'};

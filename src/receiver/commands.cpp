@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kav.h"
+#include "receiver/jrc.h"
 #include "receiver/receiver.h"
 #include "shell/keys.h"
 
@@ -45,21 +46,17 @@ void SendCommand(Kav& k, std::string_view text) {
         DemoCommand(k, text);
         return;
     }
-    if (k.link.failed) return;
+    // A rig driven by a library of its own takes no command texts.
+    if (k.link.failed || !k.link.traits->terminator) return;
     std::string framed(text);
     framed += k.link.traits->terminator;
     if (!SendString(k, framed)) CommunicationsError(k);
 }
 
-void RemoteOn(Kav& k) { SendCommand(k, "H1"); }
-
-void RemoteOff(Kav& k, int ms) {
-    SendCommand(k, "H0");
-    k.host.Delay(ms);
-}
-
-void InfoOn(Kav& k) { SendCommand(k, "I1"); }
-void InfoOff(Kav& k) { SendCommand(k, "I0"); }
+void jrc::RemoteOn(Kav& k) { SendCommand(k, "H1"); }
+void jrc::RemoteOff(Kav& k) { SendCommand(k, "H0"); }
+void jrc::InfoOn(Kav& k) { SendCommand(k, "I1"); }
+void jrc::InfoOff(Kav& k) { SendCommand(k, "I0"); }
 
 void SendReportToggle(Kav& k) {
     InfoOff(k);
@@ -85,7 +82,7 @@ std::string ReadReplyLine(Kav& k) {
     return text;
 }
 
-void SetFrequency(Kav& k, double khz) {
+void jrc::SetFrequency(Kav& k, double khz) {
     if (Demo(k)) {
         k.rx.frequency = khz;
         return;
@@ -93,21 +90,21 @@ void SetFrequency(Kav& k, double khz) {
     SendCommand(k, FrequencyCommand(*k.link.traits, khz));
 }
 
-void SetMode(Kav& k, int mode) {
+void jrc::SetMode(Kav& k, int mode) {
     // A receiver without the ECSS modes takes their entries and settings as AM.
     if (mode > k.link.traits->highestMode && mode <= 8) mode = 4;
     if (!Demo(k)) k.host.Delay(k.link.traits->modeBandPauseMs);
     SendCommand(k, std::string("D") + ModeDigit(mode));
 }
 
-void SetBandwidth(Kav& k, int bw) {
+void jrc::SetBandwidth(Kav& k, int bw) {
     if (!Demo(k)) k.host.Delay(k.link.traits->modeBandPauseMs);
     SendCommand(k, std::string("B") + BandwidthDigit(bw));
 }
 
-void SetAgc(Kav& k, int agc) { SendCommand(k, std::string("G") + AgcDigit(agc)); }
+void jrc::SetAgc(Kav& k, int agc) { SendCommand(k, std::string("G") + AgcDigit(agc)); }
 
-void SetAttenuator(Kav& k, int on) { SendCommand(k, on ? "A1" : "A0"); }
+void jrc::SetAttenuator(Kav& k, int on) { SendCommand(k, on ? "A1" : "A0"); }
 
 void SetBwc(Kav& k, int hz) {
     if (k.link.traits->bwcPbs) SendCommand(k, BwcCommand(hz));
@@ -158,7 +155,7 @@ void ToggleNap(Kav& k) {
 
 void SendYText(Kav& k, std::string_view text) { SendCommand(k, "Y" + std::string(text)); }
 
-void ProgramChannel(Kav& k, int channel, int attenuator, int bw, int mode, double khz, int agc) {
+void jrc::ProgramChannel(Kav& k, int channel, int attenuator, int bw, int mode, double khz, int agc) {
     const int delay = RadioDelay(k);
     if (Demo(k)) {
         if (mode > k.link.traits->highestMode && mode <= 8) mode = 4;
@@ -175,11 +172,11 @@ void ProgramChannel(Kav& k, int channel, int attenuator, int bw, int mode, doubl
         return;
     }
     SelectChannel(k, channel);
-    SetFrequency(k, khz);
-    SetMode(k, mode);
-    if (mode != 5) SetBandwidth(k, bw);   // the NRD-525 has no bandwidth choice in FM
-    SetAgc(k, agc);
-    SetAttenuator(k, attenuator);
+    jrc::SetFrequency(k, khz);
+    jrc::SetMode(k, mode);
+    if (mode != 5) jrc::SetBandwidth(k, bw);   // the NRD-525 has no bandwidth choice in FM
+    jrc::SetAgc(k, agc);
+    jrc::SetAttenuator(k, attenuator);
     k.host.Delay(delay / 2);
     SendCommand(k, "E1");
     k.host.Delay(2 * delay);

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
+#include "receiver/driver.h"
+#include "receiver/jrc.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
 #include "shell/keys.h"
@@ -41,7 +43,7 @@ void ComPortFailure(Kav& k) {
 
 // Opens the port of the current receiver at its type's rate (nothing in demo mode).
 bool OpenCurrentPort(Kav& k) {
-    k.link.traits = &TraitsFor(k.link.currentType);
+    UseReceiverType(k, k.link.currentType);
     if (Demo(k)) {
         ClosePort(k);
         return true;
@@ -58,7 +60,7 @@ void ExchangeReceivers(Kav& k) {
     std::swap(k.link.currentType, k.link.otherType);
     std::swap(k.config.port, k.config.port2);
     std::swap(k.config.type, k.config.type2);
-    k.link.traits = &TraitsFor(k.link.currentType);
+    UseReceiverType(k, k.link.currentType);
 }
 
 // A reply line made of the first byte and the rest.
@@ -78,6 +80,12 @@ std::string FirstReplyLine(Kav& k, uint8_t& first) {
 }  // namespace
 
 int RadioDelay(const Kav& k) { return k.db.radioDelay; }
+
+void UseReceiverType(Kav& k, int type) {
+    k.link.currentType = type;
+    k.link.traits = &TraitsFor(type);
+    k.link.driver = &JrcDriver();
+}
 
 bool OpenLink(Kav& k) {
     k.link.currentPort = k.config.port;
@@ -186,12 +194,12 @@ void ProbeNarrowFilter(Kav& k) {
     RemoteOff(k, RadioDelay(k));
 }
 
-void PollStatus(Kav& k) {
+void jrc::PollStatus(Kav& k) {
     if (Demo(k) || k.link.failed) return;
     if (k.link.traits->lineReports && k.link.versionLetter != '?') return;   // reports itself
     for (int attempt = 0; attempt < kStatusAttempts && !k.link.failed; ++attempt) {
-        InfoOff(k);
-        InfoOn(k);
+        jrc::InfoOff(k);
+        jrc::InfoOn(k);
         uint8_t b = 0;
         if (!WaitForByte(k, kStatusWaitMs) || !ReadByte(k, b)) continue;
         const bool valid = ParseReceiverReport(k, b, true);
@@ -199,7 +207,7 @@ void PollStatus(Kav& k) {
     }
 }
 
-bool QuerySquelch(Kav& k) {
+bool jrc::QuerySquelch(Kav& k) {
     if (Demo(k)) return false;
     for (int attempt = 0; attempt < kSquelchAttempts && !k.link.failed; ++attempt) {
         SendCommand(k, "Q");

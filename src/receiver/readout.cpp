@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
+#include "receiver/jrc.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
 
@@ -334,7 +335,7 @@ int DemoSMeterReading(Kav& k) {
     return reading;
 }
 
-int ReadSMeter(Kav& k, bool waitForReply) {
+int jrc::ReadSMeter(Kav& k, bool waitForReply) {
     if (Demo(k)) return DemoSMeterReading(k);
     SendCommand(k, "M");
     uint8_t b = 'X';
@@ -377,7 +378,7 @@ void IdleQuerySent(Kav& k, int queryBytes, int replyBytes) {
 
 }  // namespace
 
-int IdlePollDelay(Kav& k) {
+int jrc::IdlePollDelay(Kav& k) {
     if (!k.link.traits->idlePoll || k.link.failed) return 60000;   // never due
     const uint64_t now = k.host.Millis();
     uint64_t due = k.link.idleEarliestNext;
@@ -385,8 +386,8 @@ int IdlePollDelay(Kav& k) {
     return due > now ? static_cast<int>(std::min<uint64_t>(due - now, 60000)) : 0;
 }
 
-void PollReceiverIdle(Kav& k) {
-    if (!k.link.traits->idlePoll || k.link.failed || IdlePollDelay(k) != 0) return;
+void jrc::PollReceiverIdle(Kav& k) {
+    if (!k.link.traits->idlePoll || k.link.failed || jrc::IdlePollDelay(k) != 0) return;
     ReceiverLinkState& l = k.link;
     const bool known = l.versionLetter != '?';
     const int delay = RadioDelay(k);
@@ -437,7 +438,7 @@ void PollReceiverIdle(Kav& k) {
                 // An older receiver answers "M" only in remote mode; its pauses are waited
                 // out between calls, so the keyboard stays live meanwhile.
                 if (l.idlePhase == 0) {
-                    RemoteOn(k);
+                    jrc::RemoteOn(k);
                     SendCommand(k, "M");
                     l.idlePhase = 1;
                     pauseUntil(std::max(delay, WireMs(k, 7)));
@@ -448,7 +449,7 @@ void PollReceiverIdle(Kav& k) {
                     pauseUntil(std::max(delay, WireMs(k, 3)));
                     stepDone = false;
                 } else {
-                    InfoOn(k);
+                    jrc::InfoOn(k);
                     l.idlePhase = 0;
                     pauseUntil(kIdleMinSpacingMs);
                 }
@@ -520,12 +521,11 @@ void RefreshDemoReadout(Kav& k) {
 
 void ConnectReceiverHooks(Kav& k) {
     ReceiverHooks& h = k.screen.rx;
-    h.sendCommand = [](Kav& kk, std::string_view text) { SendCommand(kk, text); };
+    h.reportsOn = [](Kav& kk) { InfoOn(kk); };
     h.clearReadoutCache = [](Kav& kk) { ClearReadoutCache(kk); };
     h.paintBwcPbsFields = [](Kav& kk) { PaintBwcPbsFields(kk); };
     h.parseWaitingByte = [](Kav& kk) {
-        uint8_t b = 0;
-        if (kk.link.currentPort != 0 && ReadByte(kk, b)) ParseReceiverReport(kk, b, true);
+        if (kk.link.currentPort != 0) TakeReport(kk, true);
     };
     h.refreshStatus = [](Kav& kk) {
         PollStatus(kk);
@@ -533,8 +533,7 @@ void ConnectReceiverHooks(Kav& k) {
             ParseReceiverReport(kk, 0, true);
             return;
         }
-        uint8_t b = 0;
-        if (ReadByte(kk, b)) ParseReceiverReport(kk, b, true);
+        TakeReport(kk, true);
     };
 }
 

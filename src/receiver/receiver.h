@@ -99,9 +99,19 @@ void SendYText(Kav& k, std::string_view text);
 // Writes a memory channel; with channel 199 this is how an NRD-535 is tuned in one go.
 // Demo: the settings go into k.rx.
 void ProgramChannel(Kav& k, int channel, int attenuator, int bw, int mode, double khz, int agc);
+// Reads a memory channel into k.rx; false when it is vacant or the receiver did not answer.
+bool ReadChannel(Kav& k, int channel);
+// What the receiver sent on its own: one report taken in (false when none was waiting),
+// every waiting report, or every waiting byte dropped unread.
+bool TakeReport(Kav& k, bool paint);
+void TakeWaitingReports(Kav& k, bool paint);
+void DropWaitingReports(Kav& k);
+bool ReportWaiting(Kav& k);
 
 // ---- Link management ---------------------------------------------------------------
 int RadioDelay(const Kav& k);              // the radio delay allowance in force (ms)
+// Makes a JRC type (525, 535) the current receiver's: its traits and driver.
+void UseReceiverType(Kav& k, int type);
 // Takes the two receivers from the configuration and opens the current one's port. On
 // failure: "Com port failure" on its own line and the device line in
 // k.shell.fatalMessage, k.shell.exitCode = 1, false.

@@ -12,12 +12,14 @@
 
 namespace kav {
 
+class ReceiverDriver;
+
 // What one receiver model needs from the program: its line, its framing, its frequency
-// unit and the commands it knows. One record per model, so the code asks "has it" rather
-// than "which type is it".
+// unit and what it can do. One record per model, so the code asks "has it" rather than
+// "which type is it".
 struct ReceiverTraits {
-    int type;                  // 525 or 535
-    const char* title;         // "NRD-525" / "NRD-535D"
+    int type;                  // 525 or 535 (the CONFIG.DAT code), kHamlibType for a rig
+    const char* title;         // "NRD-525" / "NRD-535D" / the rig's model name
     int bitRate;               // the line runs 8N1 at this rate
     const char* terminator;    // appended to every command ("" on an NRD-525)
     int hzPerUnit;             // frequency digits count 10 Hz (525) or 1 Hz (535)
@@ -32,7 +34,21 @@ struct ReceiverTraits {
     bool lineReports;          // reports come as 13-character "I" lines (else F/D/B/G/A)
     // Readout columns on row 3 of the top region.
     int modeColumn, bandwidthColumn, agcColumn, frequencyColumn;
+    // What the keys, menus and screens may offer.
+    bool channelReadout = false;   // reports its memory channel: the panel shows "Ch:"
+    bool kiwaUnit = false;         // can carry a KIWA MAP unit (CONFIG.DAT says whether)
+    bool narrowProbe = false;      // whether NARR exists is found out at start
+    bool graphics = false;         // the plots (S-meter readings as fast as the link goes)
+    bool channelWrite = true;      // memory channels can be written (V)
+    bool channelRead = false;      // memory channels can be read back (Alt-U)
+    bool clearChannels = false;    // all channels cleared at once (999)
+    bool autoSweep = false;        // tunes itself upward for the spectral plot ("Y+")
+    bool agc = true;               // AGC keys
+    bool attenuator = true;        // attenuator setting
+    bool squelch = true;           // squelch mode of the scans
 };
+
+constexpr int kHamlibType = 1;     // a rig through Hamlib (never a CONFIG.DAT code)
 
 const ReceiverTraits& TraitsFor(int type);   // 525, or 535 for anything else
 
@@ -61,6 +77,10 @@ struct ReceiverLinkState {
     int otherPort = 0;
     int otherType = 535;
     const ReceiverTraits* traits = &TraitsFor(535);
+    // The driver of the current receiver (the JRC one unless a rig is in use), and the
+    // rig's own driver when one was chosen on the command line or in RIG.CFG.
+    ReceiverDriver* driver = nullptr;
+    std::shared_ptr<ReceiverDriver> rig;
 
     char versionLetter = '?';    // ROM version of an NRD-535; '?' while unknown
     bool kiwaMode = false;       // KIWA reception on (NRD-525 with a KIWA MAP unit)

@@ -13,13 +13,14 @@ namespace {
 // Where the bottom line's value field ends; the clock stands behind it.
 constexpr int kAfterValueColumn = 63;
 
-bool Nrd535(const Kav& k) { return k.link.currentType == 535; }
+// Threshold, and the modes that measure a signal, need an S-meter.
+bool HasSMeter(const Kav& k) { return k.link.traits->sMeter; }
 
 }  // namespace
 
 void AdjustScanControl(Kav& k) {
     SaveListCursor(k);
-    const bool timeForm = k.db.settings.stepMode == kStepTimer || !Nrd535(k);
+    const bool timeForm = k.db.settings.stepMode == kStepTimer || !HasSMeter(k);
     ShowPrompt(k, timeForm
                       ? "Scan time delay adjust: Use UP / DOWN arrow keys to adjust, Q(uit"
                       : "Scanning threshold adjust: Use UP / DOWN arrow keys to adjust, Q(uit");
@@ -48,7 +49,7 @@ void AdjustScanControl(Kav& k) {
 
 void SelectStepMode(Kav& k) {
     SaveListCursor(k);
-    const bool nrd535 = Nrd535(k);
+    const bool nrd535 = HasSMeter(k);
     ShowPrompt(k, nrd535 ? "+ / - Mode select: F(req, N(ext, M(ark, S(can, T(imer)"
                          : "+ / - Mode select: F(req, T(imer)");
     PaintThreshold(k, false);

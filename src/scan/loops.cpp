@@ -32,17 +32,13 @@ constexpr int kAlignedSettleMs = 200;
 constexpr double kHighestCommandKHz = 100000.0;
 
 bool Demo(const Kav& k) { return k.link.currentPort == 0; }
-bool Nrd535(const Kav& k) { return k.link.currentType == 535; }
 bool KeyWaiting(Kav& k) { return k.host.KeyWaiting(); }
 // After "Communications error" the link sends and waits for nothing: a loop that kept
 // going would spin, so every loop ends there.
 bool Stopped(Kav& k) { return LinkFailed(k) || k.shell.quit; }
 
 // Hands every report waiting in the ring to the parser.
-void ParseWaitingReports(Kav& k, bool paint) {
-    uint8_t b = 0;
-    while (!Stopped(k) && ReadByte(k, b)) ParseReceiverReport(k, b, paint);
-}
+void ParseWaitingReports(Kav& k, bool paint) { TakeWaitingReports(k, paint); }
 
 // After "I0" a report may still be on its way. Taken now, it cannot be mistaken for the
 // reply to the first S-meter or squelch query: the line is quiet for the time of a
@@ -79,7 +75,7 @@ int ModeAsSent(const Kav& k, int mode) {
 // Tunes to a scanned entry with AGC FAST, so that the level settles at once, and puts
 // the entry's settings into ReceiverState.
 void TuneForScan(Kav& k, const LogEntry& e) {
-    if (Nrd535(k)) {
+    if (k.link.traits->oneCommandChannel) {
         ProgramChannel(k, kScanChannel, e.attn, e.bw, e.mode, e.frequency, kAgcFast);
     } else {
         SetFrequency(k, e.frequency);
@@ -280,7 +276,7 @@ void StepFrequency(Kav& k, bool forward) {
     const ReceiverState copy = k.rx;
     InfoOff(k);
     RemoteOn(k);
-    const bool kiwa = !Nrd535(k) && k.link.kiwaMode;
+    const bool kiwa = k.link.traits->kiwaUnit && k.link.kiwaMode;
     const FrequencyStepPlan plan =
         PlanFrequencyStep(copy.frequency, copy.mode, k.db.cat.stepIncrement, forward, kiwa);
     for (double f : plan.intermediates) {

@@ -202,7 +202,7 @@ void NextPage(Kav& k) {
     int layout = CurrentLayout(k) + 1;
     // The statistics layouts 4 and 5 exist in the marked view of an NRD-535 that measures.
     int highest = 3;
-    if (s.markedView && CurrentIs535(k) && k.db.cat.measureStatistics != 0) highest = 5;
+    if (s.markedView && HasSMeter(k) && k.db.cat.measureStatistics != 0) highest = 5;
     if (layout > highest) layout = 1;
     ChangeLayout(k, layout);
 }

@@ -46,7 +46,8 @@ private:
 };
 
 // The receiver whose panel is shown: the current one of the link (525 or 535).
-inline bool CurrentIs535(const Kav& k) { return k.link.currentType != 525; }
+// The receiver has an S-meter: the bar, the threshold and the statistics column.
+inline bool HasSMeter(const Kav& k) { return k.link.traits->sMeter; }
 
 // Text as the screen may show it: control bytes in imported or damaged records would
 // move the cursor or ring the bell, so they are shown as blanks.

@@ -48,14 +48,16 @@ void Frame(Kav& k) {
     s.Write(kVertical);
     s.GotoXY(1, 4);
     s.Write(std::string(1, kBottomLeft) + edge + kBottomRight);
-    s.GotoXY(33, 2);
-    s.Write(CurrentIs535(k) ? "NRD-535D Status" : "NRD-525 Status");
+    // The title centred on the frame (cut to fit a long model name).
+    std::string title = std::string(k.link.traits->title).substr(0, kFrameWidth - 12) + " Status";
+    s.GotoXY((kFrameWidth - static_cast<int>(title.size())) / 2 + 1, 2);
+    s.Write(title);
 }
 
 void Labels(Kav& k) {
     TextScreen& s = k.host.screen;
     SetColour(k, 3, Layer::Fg);
-    bool is535 = CurrentIs535(k);
+    bool is535 = !k.link.traits->channelReadout;
     s.GotoXY(3, 3);
     s.Write("Mode:");
     s.GotoXY(15, 3);
@@ -72,10 +74,10 @@ void Labels(Kav& k) {
     }
 }
 
-bool SMeterShown(Kav& k) { return CurrentIs535(k) && k.db.settings.sMeterDisplayOn; }
+bool SMeterShown(Kav& k) { return HasSMeter(k) && k.db.settings.sMeterDisplayOn; }
 
 // Time delay instead of threshold: in Timer mode, and on a receiver without S-meter.
-bool ShowsTimeDelay(Kav& k) { return k.db.settings.stepMode == 4 || !CurrentIs535(k); }
+bool ShowsTimeDelay(Kav& k) { return k.db.settings.stepMode == 4 || !HasSMeter(k); }
 
 char PlusMinusLetter(int mode) {
     static const char letters[] = {'F', 'N', 'M', 'S', 'T'};
@@ -147,7 +149,7 @@ void PaintSMeter(Kav& k) {
 void PaintStatusPanel(Kav& k) {
     TextScreen& s = k.host.screen;
     NoteListCursor(k);
-    if (k.screen.rx.sendCommand) k.screen.rx.sendCommand(k, "I1");
+    if (k.screen.rx.reportsOn) k.screen.rx.reportsOn(k);
     TopWindow(k);
     SetColour(k, 5, Layer::Bg);
     s.ClrScr();

@@ -10,8 +10,8 @@ namespace kav {
 struct Kav;
 
 struct ReceiverHooks {
-    // Sends one command text ("I1" when the status panel is painted).
-    std::function<void(Kav&, std::string_view)> sendCommand;
+    // Switches the receiver's reports on (when the status panel is painted).
+    std::function<void(Kav&)> reportsOn;
     // Forgets the values the readout painted, so that the next report paints every field.
     std::function<void(Kav&)> clearReadoutCache;
     // Paints the BWC, PBS, AT and NB fields of an NRD-535 (row 3).

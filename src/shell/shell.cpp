@@ -38,15 +38,15 @@ const CommandRow kCommands[] = {
     {key::CtrlC, MarkTagged, Avail::Any},          // mark tagged entries
     {key::CtrlD, DeleteMarked, Avail::Any},          // delete marked entries
     {key::Tab, NextColumn, Avail::Any},            // next column
-    {key::CtrlJ, JackKey, Avail::Nrd535},       // receiver O setting
+    {key::CtrlJ, JackKey, Avail::ReceiverSettings},       // receiver O setting
     {key::CtrlL, UnmarkLine, Avail::Any},          // unmark line
     {key::Enter, MarkLine, Avail::Any},          // mark line
-    {key::CtrlN, NapKey, Avail::Nrd535},       // receiver T setting
+    {key::CtrlN, NapKey, Avail::ReceiverSettings},       // receiver T setting
     {key::CtrlP, ToggleIdTag, Avail::Any},          // toggle ID tag
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, SearchCommand, Avail::Any},          // search
     {key::CtrlT, AdjustScanControl, Avail::Any},          // threshold / time delay
-    {22, UploadChannels, Avail::Nrd535Connected},      // Alt-U, Ctrl-V: read memory channels
+    {22, UploadChannels, Avail::ChannelRead},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
     {30, ToggleAgc, Avail::Any},                  // Alt-A: AGC fast/slow
@@ -73,11 +73,11 @@ const CommandRow kCommands[] = {
     {'D', DeleteEntry, Avail::Any},                 // delete
     {'E', EditEntry, Avail::Any},               // edit
     {'F', EnterFrequency, Avail::Any},                 // enter frequency
-    {'G', GraphicsMenu, Avail::Nrd535},         // graphics
+    {'G', GraphicsMenu, Avail::Graphics},         // graphics
     {'H', HelpFacility, Avail::Any},            // help
     {'I', SelectStepMode, Avail::Any},                 // +/- mode
     {'J', JournalMenu, Avail::Any},             // journal
-    {'K', ToggleKiwa, Avail::Kiwa525},             // KIWA ECSS
+    {'K', ToggleKiwa, Avail::Kiwa},             // KIWA ECSS
     {'L', LogCommand, Avail::Any},                 // log receiver setting
     {'M', MarkRange, Avail::Any},                 // mark range
     {'N', UndeleteEntry, Avail::Any},                 // undelete
@@ -91,9 +91,9 @@ const CommandRow kCommands[] = {
     {'X', ToggleMarkedView, Avail::Any},                 // marked view
     {'Z', ExchangeFilters, Avail::Any},                 // alternate filter
     {'[', PreviousBandwidth, Avail::Any},                 // previous bandwidth
-    {'\\', AdjustPbs, Avail::Nrd535},             // PBS
+    {'\\', AdjustPbs, Avail::BwcPbs},             // PBS
     {']', NextBandwidth, Avail::Any},                 // next bandwidth
-    {'|', AdjustBwc, Avail::Nrd535},              // BWC
+    {'|', AdjustBwc, Avail::BwcPbs},              // BWC
     {key::AltMinus, FineTuneDown, Avail::Any},       // frequency -0.05 kHz
     {key::AltEquals, FineTuneUp, Avail::Any},      // frequency +0.05 kHz
     {key::Up, CursorUp, Avail::Any},
@@ -115,8 +115,8 @@ const CommandRow kCommands[] = {
     {key::Fn(5), SetModeKey<4>, Avail::Any},
     {key::Fn(6), SetModeKey<5>, Avail::Any},
     {key::Fn(7), SetModeKey<6>, Avail::Any},
-    {key::Fn(8), SetModeKey<7>, Avail::Nrd535},       // ECSSu
-    {key::Fn(9), SetModeKey<8>, Avail::Nrd535},       // ECSSl
+    {key::Fn(8), SetModeKey<7>, Avail::Ecss},       // ECSSu
+    {key::Fn(9), SetModeKey<8>, Avail::Ecss},       // ECSSl
     {key::CtrlFn(1), SetBandwidthKey<0>, Avail::Any},      // bandwidths NARR .. AUX
     {key::CtrlFn(2), SetBandwidthKey<1>, Avail::Any},
     {key::CtrlFn(3), SetBandwidthKey<2>, Avail::Any},
@@ -130,11 +130,15 @@ const std::array<const CommandRow*, 256> kByCode = [] {
 }();
 
 bool Available(const Kav& k, Avail a) {
+    const ReceiverTraits& t = *k.link.traits;
     switch (a) {
         case Avail::Any: return true;
-        case Avail::Nrd535: return k.config.type == 535;
-        case Avail::Nrd535Connected: return k.config.type == 535 && k.config.port != 0;
-        case Avail::Kiwa525: return k.config.type == 525 && k.config.kiwa;
+        case Avail::ReceiverSettings: return t.receiverSettings;
+        case Avail::BwcPbs: return t.bwcPbs;
+        case Avail::Ecss: return t.highestMode >= 8;
+        case Avail::Graphics: return t.graphics;
+        case Avail::ChannelRead: return t.channelRead && k.link.currentPort != 0;
+        case Avail::Kiwa: return t.kiwaUnit && k.config.kiwa;
     }
     return false;
 }
@@ -253,8 +257,7 @@ void StartCommandLayer(Kav& k) {
         k.link.lastPainted.frequency = 0;
     }
     PaintList(k, true, true);
-    uint8_t b = 0;
-    if (k.link.openPort != 0 && ReadByte(k, b)) ParseReceiverReport(k, b, true);
+    TakeReport(k, true);
     RememberLastSetting(k);
     FreeHistory(k);
 }
@@ -263,11 +266,7 @@ void StartCommandLayer(Kav& k) {
 // an idle step; then the demo readout. Returns false when nothing at all happened, so
 // that the loop may sleep.
 bool ServiceReceiverAndClock(Kav& k) {
-    uint8_t b = 0;
-    if (k.link.openPort != 0 && !LinkFailed(k) && ReadByte(k, b)) {
-        ParseReceiverReport(k, b, true);
-        return true;
-    }
+    if (TakeReport(k, true)) return true;
     bool busy = false;
     GmtClock(k, false);
     if (k.shell.time != k.shell.shownTime) {

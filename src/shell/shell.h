@@ -6,8 +6,16 @@ namespace kav {
 
 struct Kav;
 
-// Where a command of the dispatch table may run.
-enum class Avail : uint8_t { Any, Nrd535, Nrd535Connected, Kiwa525 };
+// What the current receiver must have for a command of the dispatch table to run.
+enum class Avail : uint8_t {
+    Any,
+    ReceiverSettings,   // its own settings (jack, nap, tune rate, ...)
+    BwcPbs,             // bandwidth control and passband shift
+    Ecss,               // the ECSS modes
+    Graphics,           // the plots
+    ChannelRead,        // memory channels read back, on a connected receiver
+    Kiwa,               // a KIWA MAP unit, configured
+};
 using Command = void (*)(Kav&);
 struct CommandRow {
     uint8_t code;

@@ -13,6 +13,7 @@
 #include "kav.h"
 #include "platform/test_host.h"
 #include "support/temp_dir.h"
+#include "receiver/receiver.h"
 
 namespace kav {
 
@@ -26,11 +27,11 @@ protected:
         s.dataDir = dir.path();
         host = std::make_unique<TestHost>(s);
         k = std::make_unique<Kav>(*host);
-        k->link.currentType = 535;
+        UseReceiverType(*k, 535);
         k->config.type = 535;
     }
     void Receiver(int type, bool kiwa = false) {
-        k->link.currentType = type;
+        UseReceiverType(*k, type);
         k->config.type = type;
         k->config.kiwa = kiwa;
     }

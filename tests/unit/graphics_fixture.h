@@ -11,6 +11,7 @@
 #include "platform/font8x8.h"
 #include "platform/test_host.h"
 #include "support/temp_dir.h"
+#include "receiver/receiver.h"
 
 namespace kav::test {
 
@@ -25,7 +26,7 @@ struct GraphicsFixture : ::testing::Test {
         host = std::make_unique<TestHost>(hs);
         k = std::make_unique<Kav>(*host);
         k->config.type = 535;
-        k->link.currentType = 535;
+        UseReceiverType(*k, 535);
         InitGraphics(*k);
         k->gfx.geometry = GeometryFor(kGfxWidth - 1, kGfxHeight - 1);
         ASSERT_TRUE(SetGraphicsMode(*k));

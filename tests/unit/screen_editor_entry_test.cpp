@@ -7,6 +7,7 @@
 #include "logdb_fixture.h"
 #include "screen/screen.h"
 #include "support/temp_dir.h"
+#include "receiver/receiver.h"
 
 namespace kav {
 namespace {
@@ -15,7 +16,7 @@ class EditEntryTest : public LogdbTest {
 protected:
     void SetUp() override {
         LogdbTest::SetUp();
-        k->link.currentType = 535;
+        UseReceiverType(*k, 535);
         std::vector<LogEntry> entries = Numbered(5);
         for (LogEntry& e : entries) {
             e.location = "Somewhere";

@@ -2,6 +2,7 @@
 // paging at both ends, Home and End, the column stops and pages, the marked view and the
 // alternate filter.
 #include "screen_list_fixture.h"
+#include "receiver/receiver.h"
 
 namespace kav {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(ScreenMove, PagesForwardAndBackOnBothReceivers) {
     };
     MakeFixtureLog();
     for (const Case& c : cases) {
-        k->link.currentType = c.type;
+        UseReceiverType(*k, c.type);
         k->db.cat.measureStatistics = c.stats ? 1 : 0;
         k->db.settings.markedView = c.marked;
         k->db.settings.page = 2;

@@ -5,6 +5,7 @@
 
 #include "commands/menus.h"
 #include "screen_list_fixture.h"
+#include "receiver/receiver.h"
 
 namespace kav {
 namespace {
@@ -27,11 +28,11 @@ std::string Scale() {
 }
 
 TEST_F(ScreenPanels, Nrd535PanelHasTitleLabelsAndBareScale) {
-    std::vector<std::string> sent;
-    k->screen.rx.sendCommand = [&](Kav&, std::string_view t) { sent.emplace_back(t); };
+    int reportsOn = 0;
+    k->screen.rx.reportsOn = [&](Kav&) { ++reportsOn; };
     int cleared = 0;
     k->screen.rx.clearReadoutCache = [&](Kav&) { ++cleared; };
-    k->link.currentType = 535;
+    UseReceiverType(*k, 535);
     Cursor(7, 4);
     PaintStatusPanel(*k);
 
@@ -61,7 +62,7 @@ TEST_F(ScreenPanels, Nrd535PanelHasTitleLabelsAndBareScale) {
     EXPECT_EQ(Row(1), MenuLineText(535, false, 0));
     EXPECT_TRUE(Colours(1, 1, 12, 5));
     EXPECT_EQ(Row(5).substr(0, 4), " Num");
-    EXPECT_EQ(sent, std::vector<std::string>{"I1"});
+    EXPECT_EQ(reportsOn, 1);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(screen().WinTop(), 6);
     EXPECT_EQ(screen().WhereX(), 7);
@@ -69,7 +70,7 @@ TEST_F(ScreenPanels, Nrd535PanelHasTitleLabelsAndBareScale) {
 }
 
 TEST_F(ScreenPanels, Nrd525PanelHasChannelAndNoSMeter) {
-    k->link.currentType = 525;
+    UseReceiverType(*k, 525);
     k->rx.sMeter = 40;
     k->screen.menuIndex = 2;
     PaintStatusPanel(*k);
@@ -163,7 +164,7 @@ TEST_F(ScreenPanels, BottomLineWithBothLogsThresholdAndClock) {
     k->db.cat.inactiveLog = 6;
     k->db.settings.stepMode = 3;
     k->db.settings.scanThreshold = 96;
-    k->link.currentType = 535;
+    UseReceiverType(*k, 535);
     Cursor(3, 2);
     PaintBottomLine(*k);
     EXPECT_EQ(Row(25), Placed({{1, "Active Log:DX"}, {19, "Inactive Log:BCB"}, {39, "+-Mode:S Threshold:9.5"},
@@ -188,11 +189,11 @@ TEST_F(ScreenPanels, BottomLineWithoutLogsShowsTimeDelayOnTimerOrNrd525) {
     EXPECT_EQ(Row(25), Placed({{1, "Active Log:<None>"}, {39, "+-Mode:T Time delay:25"},
                                {63, "12:34:56 12/22/26"}}));
     k->db.settings.stepMode = 0;
-    k->link.currentType = 525;
+    UseReceiverType(*k, 525);
     PaintBottomLine(*k);
     EXPECT_EQ(Row(25).substr(38, 24), "+-Mode:F Time delay:25  ");
     k->db.settings.stepMode = 7;
-    k->link.currentType = 535;
+    UseReceiverType(*k, 535);
     k->db.settings.scanThreshold = 67;
     PaintBottomLine(*k);
     EXPECT_EQ(Row(25).substr(38, 24), "+-Mode:? Threshold:60.0 ");

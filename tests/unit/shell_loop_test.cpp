@@ -30,10 +30,10 @@ TEST(Dispatch, TableRowsAndAvailability) {
     EXPECT_EQ(FindCommand('q'), nullptr);        // the loop upper-cases before looking up
     EXPECT_EQ(FindCommand(key::Fn(10)), nullptr);
     ASSERT_NE(FindCommand('G'), nullptr);
-    EXPECT_EQ(FindCommand('G')->avail, Avail::Nrd535);
-    EXPECT_EQ(FindCommand(key::Fn(8))->avail, Avail::Nrd535);
-    EXPECT_EQ(FindCommand('K')->avail, Avail::Kiwa525);
-    EXPECT_EQ(FindCommand(22)->avail, Avail::Nrd535Connected);
+    EXPECT_EQ(FindCommand('G')->avail, Avail::Graphics);
+    EXPECT_EQ(FindCommand(key::Fn(8))->avail, Avail::Ecss);
+    EXPECT_EQ(FindCommand('K')->avail, Avail::Kiwa);
+    EXPECT_EQ(FindCommand(22)->avail, Avail::ChannelRead);
     EXPECT_EQ(FindCommand('T'), FindCommand('T'));
     EXPECT_NE(FindCommand('5'), nullptr);
     EXPECT_NE(FindCommand(key::AltMinus), nullptr);
