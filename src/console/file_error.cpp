@@ -44,6 +44,8 @@ constexpr FileErrorText kFileErrors[] = {
     {160, "Device write fault"},
     {161, "Device read fault"},
     {162, "Hardware failure"},
+    {kNotRegularFile, "not a regular file"},
+    {kFileTooLarge, "file too large"},
 };
 
 }  // namespace

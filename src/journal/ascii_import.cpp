@@ -41,6 +41,9 @@ uint8_t AskUnspecifiedMode(Kav& k) {
     }
 }
 
+// A file of a full log's lines at the longest line the import reads.
+constexpr long kMaxImportBytes = static_cast<long>(kMaxRecords) * (kMaxImportLine + 2);
+
 void ShowNotFound(Kav& k, const std::string& name) {
     TextScreen& s = k.host.screen;
     s.ClrScr();
@@ -66,7 +69,7 @@ int ReadImportFile(Kav& k, const std::string& typed, std::vector<std::string>& l
     for (const std::string& name : names) {
         int last = 0;
         int code = RetryFileOp(k, [&] {
-            last = k.host.files.ReadLines(name, lines);
+            last = k.host.files.ReadListenerLines(name, kMaxImportBytes, lines);
             return last == 2 || last == 3 ? 0 : last;   // not there: the next name is tried
         });
         if (code != 0) return code;

@@ -27,12 +27,13 @@ uint8_t DefaultBandwidth(uint8_t mode) {
 }
 
 // A text field as written: padded to its width, never cut; a line end inside a text
-// would split the line, so it goes out as a blank.
+// would split the line, and a Ctrl-Z would end the file for the import, so each goes out
+// as a blank.
 void PutText(std::string& out, const std::string& text, size_t width) {
     size_t start = out.size();
     out += text;
     for (size_t i = start; i < out.size(); ++i)
-        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\x1A') out[i] = ' ';
     if (text.size() < width) out.append(width - text.size(), ' ');
 }
 

@@ -1,5 +1,7 @@
 // The journal's E command: the entries the list shows, in its order and through its
 // display filters, written to a text file as ASCII log lines.
+#include <limits>
+
 #include "console/console.h"
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
@@ -10,6 +12,25 @@
 namespace kav {
 
 using namespace journal;
+
+namespace {
+
+// The export file may be replaced: it is not there, or it is a regular file and the
+// listener agrees. Anything else that stands under the name is reported.
+bool ConfirmTarget(Kav& k, const std::string& name) {
+    Files& files = k.host.files;
+    RecordFile probe;
+    int code = files.OpenListenerFile(probe, name, std::numeric_limits<long>::max());
+    if (code == 2 || code == 3) return true;   // a missing folder is reported by the write
+    if (code != 0) {
+        ReportFileError(k, code, false);
+        return false;
+    }
+    files.Close(probe);
+    return TellRow1(k, "File exists. Overwrite? (y/N)") == 'Y';
+}
+
+}  // namespace
 
 void ExportLog(Kav& k) {
     TextScreen& s = k.host.screen;
@@ -29,9 +50,8 @@ void ExportLog(Kav& k) {
         CloseLogData(k);
         return;
     }
-    RecordFile out;
     std::string name = ImportExportNames(typed).front();
-    if (RetryFileOp(k, [&] { return files.Create(out, name, 1); }) != 0) {
+    if (!ConfirmTarget(k, name)) {
         CloseLogData(k);
         return;
     }
@@ -45,11 +65,9 @@ void ExportLog(Kav& k) {
         LogEntry e;
         if (StepVisible(k, position, 1, &e)) WriteAsciiLine(e, text);
     }
-    int code = files.Seek(out, 0);
-    if (code == 0 && !text.empty()) code = files.Write(out, text.data(), static_cast<long>(text.size()));
-    int closed = files.Close(out);
-    if (code == 0) code = closed;
-    if (code != 0) ReportFileError(k, code, false);
+    // Written beside the old file and renamed over it at the end: a full disk or a
+    // crash leaves the previous file (or none), never a cut one.
+    RetryFileOp(k, [&] { return files.Replace(name, text.data(), text.size()); });
     CloseLogData(k);
     s.ClrScr();
 }

@@ -390,6 +390,36 @@ void ReadScheduleRecords(DbfInput& in, ScheduleFormat format, const ScheduleDefa
     }
 }
 
+namespace {
+
+// Far more than the 7000 entries of a log can come from; only a bound on what is read.
+constexpr long kMaxDatabaseBytes = 64L * 1024 * 1024;
+
+// A dBase file is as long as its header says: the header, the records and the end mark,
+// with at most a sector of padding behind. Anything longer (or a device that never
+// ends) is not read.
+int OpenScheduleFile(Kav& k, RecordFile& file, const std::string& name) {
+    Files& files = k.host.files;
+    int code = files.OpenListenerFile(file, name, kMaxDatabaseBytes);
+    if (code != 0) return code;
+    uint8_t header[12];
+    long done = 0;
+    files.Read(file, header, sizeof header, &done);
+    if (done == static_cast<long>(sizeof header)) {
+        long records = static_cast<long>(header[4] | header[5] << 8 | header[6] << 16) |
+                       static_cast<long>(header[7]) << 24;
+        long headerBytes = header[8] | header[9] << 8;
+        long recordBytes = header[10] | header[11] << 8;
+        long declared = headerBytes + records * recordBytes + 1 + 512;
+        if (files.SizeInRecords(file) > declared) code = kFileTooLarge;
+    }
+    if (code == 0) code = files.Seek(file, 0);
+    if (code != 0) files.Close(file);
+    return code;
+}
+
+}  // namespace
+
 bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const ScheduleDefaults& d) {
     TextScreen& s = k.host.screen;
     Files& files = k.host.files;
@@ -397,7 +427,7 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     LogdbState& db = k.db;
 
     RecordFile file;
-    int code = files.Open(file, layout.fileName, 1);
+    int code = OpenScheduleFile(k, file, layout.fileName);
     if (code != 0) {
         ClearScreen(k);
         s.WriteLn(std::string("Must have ") + layout.fileName + " in directory to import");

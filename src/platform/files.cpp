@@ -187,6 +187,19 @@ int Files::Rename(const std::string& from, const std::string& to) {
     return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : PathCode(a, errno);
 }
 
+int Files::ReadFd(int fd, std::vector<uint8_t>& bytes) {
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CodeFromErrno(errno, false);
+        }
+        if (n == 0) return 0;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+}
+
 int Files::ReadAll(const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (int c = Injected(FileOp::Open, name)) return c;
@@ -194,27 +207,34 @@ int Files::ReadAll(const std::string& name, std::vector<uint8_t>& bytes) {
     int fd = OpenFd(path, O_RDONLY);
     if (fd < 0) return PathCode(path, errno);
     if (int c = Injected(FileOp::Read, name)) { ::close(fd); return c; }
-    uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int code = CodeFromErrno(errno, false);
-            ::close(fd);
-            return code;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
+    int code = ReadFd(fd, bytes);
     ::close(fd);
+    return code;
+}
+
+int Files::OpenListenerFile(RecordFile& f, const std::string& name, long maxBytes) {
+    if (f.IsOpen()) Close(f);
+    if (int c = Injected(FileOp::Open, name)) return c;
+    std::string path = PathOf(name);
+    int fd = OpenFd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return PathCode(path, errno);
+    struct stat st {};
+    int code = 0;
+    if (fstat(fd, &st) != 0) code = CodeFromErrno(errno, false);
+    else if (!S_ISREG(st.st_mode)) code = kNotRegularFile;
+    else if (st.st_size > maxBytes) code = kFileTooLarge;
+    if (code != 0) {
+        ::close(fd);
+        return code;
+    }
+    // A regular file: reads may block as they always do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    f.fd = fd; f.recSize = 1; f.pos = 0; f.name = name;
+    f.readOnly = 5;
     return 0;
 }
 
-int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
-    lines.clear();
-    std::vector<uint8_t> bytes;
-    if (int c = ReadAll(name, bytes)) return c;
-    if (int c = Injected(FileOp::ReadText, name)) return c;
+void Files::SplitLines(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines) {
     std::string cur;
     for (size_t i = 0; i < bytes.size(); ++i) {
         char ch = static_cast<char>(bytes[i]);
@@ -226,6 +246,30 @@ int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
         } else cur.push_back(ch);
     }
     if (!cur.empty()) lines.push_back(cur);
+}
+
+int Files::ReadLines(const std::string& name, std::vector<std::string>& lines) {
+    lines.clear();
+    std::vector<uint8_t> bytes;
+    if (int c = ReadAll(name, bytes)) return c;
+    if (int c = Injected(FileOp::ReadText, name)) return c;
+    SplitLines(bytes, lines);
+    return 0;
+}
+
+int Files::ReadListenerLines(const std::string& name, long maxBytes, std::vector<std::string>& lines) {
+    lines.clear();
+    RecordFile f;
+    if (int c = OpenListenerFile(f, name, maxBytes)) return c;
+    std::vector<uint8_t> bytes;
+    int code = Injected(FileOp::Read, name);
+    if (code == 0) code = ReadFd(f.fd, bytes);
+    Close(f);
+    if (code == 0) code = Injected(FileOp::ReadText, name);
+    if (code != 0) return code;
+    // The file may have grown since it was looked at.
+    if (bytes.size() > static_cast<size_t>(maxBytes)) return kFileTooLarge;
+    SplitLines(bytes, lines);
     return 0;
 }
 

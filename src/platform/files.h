@@ -15,6 +15,11 @@ namespace kav {
 
 enum class FileOp { Open, Create, Read, Write, Seek, Close, Erase, Rename, ReadText, WriteText, Replace };
 
+// Codes of our own, beside the DOS ones, for a file the listener named that is no file
+// to read: a FIFO, a device or a folder, and a file larger than its format allows.
+constexpr int kNotRegularFile = 200;   // "not a regular file"
+constexpr int kFileTooLarge = 201;     // "file too large"
+
 struct RecordFile {
     int fd = -1;
     int recSize = 1;
@@ -50,6 +55,12 @@ public:
     long SizeInRecords(RecordFile& f);
     int Flush(RecordFile& f);    // to the disk
 
+    // Opens a file the listener named (an import, a schedule database, an export target)
+    // for reading. A FIFO would block open() and a device such as /dev/zero never ends,
+    // so the open does not block and only a regular file of at most maxBytes is kept
+    // open: else kNotRegularFile or kFileTooLarge (2 or 3 when it is not there).
+    int OpenListenerFile(RecordFile& f, const std::string& name, long maxBytes);
+
     bool Exists(const std::string& name) const;
     long FileSize(const std::string& name) const;   // -1 when missing
     int Erase(const std::string& name);
@@ -58,6 +69,8 @@ public:
     // Text files. Lines come without their CR/LF (CR, LF or CR LF); a file ends at its
     // first Ctrl-Z, as DOS text files do.
     int ReadLines(const std::string& name, std::vector<std::string>& out);
+    // The same for a file the listener named, through OpenListenerFile.
+    int ReadListenerLines(const std::string& name, long maxBytes, std::vector<std::string>& out);
     int WriteText(const std::string& name, const std::string& text, bool append = false);
 
     // Whole-file helpers for the small tables: read all bytes; replace the file by
@@ -72,6 +85,8 @@ private:
     int Injected(FileOp op, const std::string& name) const { return inject ? inject(op, name) : 0; }
     int PathCode(const std::string& path, int err) const;
     static int WriteProtectedCode(const std::string& path);
+    static int ReadFd(int fd, std::vector<uint8_t>& bytes);
+    static void SplitLines(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines);
     std::string dir_;
 };
 

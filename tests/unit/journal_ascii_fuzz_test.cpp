@@ -17,14 +17,15 @@ namespace kav {
 namespace {
 
 std::string RandomLine(std::mt19937& rng) {
-    static const std::string lineish = "0123456789 .-+eERCULAFXulNIWSYa\x1A\t";
+    static const std::string lineish = "0123456789 .-+eERCULAFXulNIWSYa\t";
     size_t n = rng() % 4 == 0 ? rng() % 400 : 140 + rng() % 20;
     std::string line(n, ' ');
     bool bytes = rng() % 2 == 0;
     for (char& c : line) {
         c = bytes ? static_cast<char>(rng() & 0xFF) : lineish[rng() % lineish.size()];
-        // The reader splits lines at CR and LF, so no line holds one.
-        if (c == '\r' || c == '\n') c = ' ';
+        // The reader splits lines at CR and LF and ends the file at Ctrl-Z, so no line
+        // holds one.
+        if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
     }
     return line;
 }

@@ -54,7 +54,7 @@ TEST_F(ExportTest, TheMarkedViewExportsTheMarkedEntriesAlone) {
 TEST_F(ExportTest, WithoutAnActiveLogTheFileIsEmpty) {
     MakeLog(1, "LOG   ", Numbered(2));
     Put("OUT.log", "old contents\n");
-    host->Type("OUT\r");
+    host->Type("OUT\ry");
     ExportLog(*k);
     EXPECT_TRUE(Exists("OUT.log"));
     EXPECT_EQ(Bytes("OUT.log"), "");

@@ -1,4 +1,9 @@
 // The ASCII import into a new or an existing log.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include "journal_fixture.h"
 
 namespace kav {
@@ -179,6 +184,33 @@ TEST_F(ImportTest, ADosEndOfFileMarkEndsTheText) {
     Put("DOS.log", Lines(2, "D") + "\x1A");
     Import("dos", "dos");
     EXPECT_EQ(LiveCount(*k, 1), 2);
+}
+
+// A FIFO or a device named at the import is refused at once with its message; the import
+// goes no further.
+TEST_F(ImportTest, AFifoOrADeviceIsNotRead) {
+    ASSERT_EQ(mkfifo(Path("PIPE.log").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", Path("ZERO.log"));
+    MakeLog(1, "OLD   ", Numbered(2));
+    Activate(1);
+    for (const std::string& name : {std::string("pipe"), std::string("zero")}) {
+        auto started = std::chrono::steady_clock::now();
+        host->Type(name + "\r");
+        EXPECT_THROW(ImportAsciiFile(*k), ScriptExhausted);   // at the report
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_TRUE(OnScreen("not a regular file")) << name;
+        host->Type(name + "\r\x1b");
+        ImportAsciiFile(*k);
+        EXPECT_EQ(host->KeysLeft(), 0u);
+        EXPECT_EQ(LogsInUse(*k), 1);
+    }
+    // A file longer than a full log of the longest lines is not read either.
+    Put("HUGE.log", "");
+    ASSERT_EQ(truncate(Path("HUGE.log").c_str(), 8L * 1024 * 1024), 0);
+    host->Type("huge\r");
+    EXPECT_THROW(ImportAsciiFile(*k), ScriptExhausted);
+    EXPECT_TRUE(OnScreen("file too large"));
+    EXPECT_EQ(LogsInUse(*k), 1);
 }
 
 }  // namespace

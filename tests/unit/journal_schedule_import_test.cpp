@@ -2,6 +2,9 @@
 // in the log, the limits, damaged files and the crunching of continued transmissions.
 #include <cstdio>
 
+#include <filesystem>
+#include <functional>
+
 #include "journal_schedule_fixture.h"
 
 namespace kav {
@@ -185,6 +188,29 @@ TEST_F(ScheduleImportTest, EmptyAndHeaderOnlyFilesImportNothing) {
         EXPECT_TRUE(InUse(*k, 1));
         EXPECT_EQ(RecordCount(*k, 1), 0);
         EXPECT_EQ(LiveCount(*k, 1), 0);
+        EXPECT_EQ(host->KeysLeft(), 0u);
+    }
+}
+
+TEST_F(ScheduleImportTest, ADatabaseLongerThanItsHeaderSaysOrNoFileIsNotRead) {
+    std::string whole = test::OldScheduleFile({Old("S", "0000", "0100", {{1, "6000"}})});
+    struct Case {
+        std::string message;
+        std::function<void()> make;
+    } cases[] = {
+        {"file too large", [&] { Put("SWSKED.DBF", whole + std::string(4096, ' ')); }},
+        {"not a regular file", [&] {
+             std::filesystem::remove(dir.File("SWSKED.DBF"));
+             std::filesystem::create_directory(dir.File("SWSKED.DBF"));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        host->Key(key::Enter);
+        host->Type(InUse(*k, 1) ? " AIxS " : "AIxS ");   // the last blank answers the report
+        ImportScheduleDatabase(*k, ScheduleFormat::Old);
+        EXPECT_NE(ScreenText().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(RecordCount(*k, 1), 0) << c.message;
         EXPECT_EQ(host->KeysLeft(), 0u);
     }
 }

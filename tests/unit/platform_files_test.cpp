@@ -2,6 +2,10 @@
 // disk, and Replace never leaves a half-written file behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -160,6 +164,45 @@ TEST_F(FilesTest, TextLinesWithAnyLineEnd) {
         ASSERT_EQ(files.ReadLines("BAND.TXT", lines), 0);
         EXPECT_EQ(lines, want) << text;
     }
+}
+
+// Files the listener names: only a regular file within its format's size is opened, and
+// nothing else can hang the open or fill the memory.
+TEST_F(FilesTest, ListenerFilesAreRegularFilesWithinTheirLimit) {
+    ASSERT_EQ(mkfifo((dir + "/PIPE.LOG").c_str(), 0644), 0);
+    fs::create_directory(dir + "/FOLDER");
+    ASSERT_EQ(files.WriteText("SMALL.LOG", "line 1\r\nline 2\r\n"), 0);
+    struct Case {
+        std::string name;
+        long limit;
+        int code;
+    } cases[] = {
+        {dir + "/PIPE.LOG", 1000, kNotRegularFile},   // no writer: a blocking open would hang
+        {"/dev/zero", 1000, kNotRegularFile},
+        {dir + "/FOLDER", 1000, kNotRegularFile},
+        {"SMALL.LOG", 15, kFileTooLarge},
+        {"SMALL.LOG", 16, 0},
+        {"NONE.LOG", 1000, 2},
+    };
+    auto started = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        RecordFile f;
+        EXPECT_EQ(files.OpenListenerFile(f, c.name, c.limit), c.code) << c.name;
+        EXPECT_EQ(f.IsOpen(), c.code == 0) << c.name;
+        if (f.IsOpen()) files.Close(f);
+        std::vector<std::string> lines;
+        EXPECT_EQ(files.ReadListenerLines(c.name, c.limit, lines), c.code) << c.name;
+        EXPECT_EQ(lines.size(), c.code == 0 ? 2u : 0u) << c.name;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // What is opened is read as it always was, and never written.
+    RecordFile f;
+    ASSERT_EQ(files.OpenListenerFile(f, "SMALL.LOG", 100), 0);
+    char buf[6] = {};
+    EXPECT_EQ(files.Read(f, buf, 6), 0);
+    EXPECT_EQ(std::string(buf, 6), "line 1");
+    EXPECT_NE(files.Write(f, "x", 1), 0);
+    files.Close(f);
 }
 
 }  // namespace
