@@ -18,14 +18,6 @@ constexpr char kBandwidthLetters[] = "NIWA";   // bandwidth codes 0..3
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// The bandwidth an entry gets when its letter names none: narrow for CW, intermediate
-// for the sidebands, wide for the rest.
-uint8_t DefaultBandwidth(uint8_t mode) {
-    if (mode == 1) return 0;
-    if (mode == 2 || mode == 3) return 1;
-    return 2;
-}
-
 // A text field as written: padded to its width, never cut; a line end inside a text
 // would split the line, and a Ctrl-Z would end the file for the import, so each goes out
 // as a blank.
@@ -38,6 +30,12 @@ void PutText(std::string& out, const std::string& text, size_t width) {
 }
 
 }  // namespace
+
+uint8_t DefaultBandwidth(uint8_t mode) {
+    if (mode == 1) return 0;
+    if (mode == 2 || mode == 3) return 1;
+    return 2;
+}
 
 std::string TakeField(std::string& rest, int width) {
     auto w = static_cast<size_t>(width);

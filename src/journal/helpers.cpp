@@ -57,13 +57,13 @@ void ProgressDot(Kav& k, int count) {
     if (count % 128 == 0) k.host.Present();
 }
 
-std::vector<std::string> ImportExportNames(std::string_view typed) {
+std::vector<std::string> ImportExportNames(std::string_view typed, std::string_view extension) {
     std::string name(typed);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     size_t slash = name.rfind('/');
     size_t base = slash == std::string::npos ? 0 : slash + 1;
     bool hasDot = name.find('.', base) != std::string::npos;
-    std::string suffix = hasDot ? "" : ".log";
+    std::string suffix(hasDot ? "" : extension);
     std::vector<std::string> names;
     names.push_back(name.substr(0, base) + UpperText(name.substr(base)) + suffix);
     std::string asTyped = name + suffix;

@@ -1,5 +1,6 @@
-// The journal's I command: the import menu and its three sources.
+// The journal's I command: the import menu and its four sources.
 #include "console/console.h"
+#include "journal/eibi_import.h"
 #include "journal/journal.h"
 #include "journal/schedule_import.h"
 #include "kav.h"
@@ -8,7 +9,7 @@ namespace kav {
 
 void ImportMenu(Kav& k) {
     for (;;) {
-        ShowPrompt(k, "Import: A(scii, O(ld TRS format, N(ew TRS format, Q(uit");
+        ShowPrompt(k, "Import: A(scii, O(ld TRS format, N(ew TRS format, E(iBi schedule (CSV), Q(uit");
         k.host.screen.FullWindow();
         switch (UpperKey(ReadKeyCode(k.host))) {
             case 'A':
@@ -19,6 +20,9 @@ void ImportMenu(Kav& k) {
                 break;
             case 'N':   // SW_UPD.DBF, suggested log name "SW_UPD"; then the menu again
                 ImportScheduleDatabase(k, ScheduleFormat::New);
+                break;
+            case 'E':   // an EiBi schedule file, suggested log name "EIBI"; then the menu again
+                ImportEibiSchedule(k);
                 break;
             case 'Q':
             case 'S':

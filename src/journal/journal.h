@@ -64,6 +64,9 @@ void ImportAsciiFile(Kav& k); // A in the import menu
 std::string TakeField(std::string& rest, int width);
 // The frequency field: a decimal number after leading blanks and nothing behind it, else 0.
 double ImportFrequency(std::string_view field);
+// The bandwidth an imported entry gets when its line names none: narrow for CW,
+// intermediate for the sidebands, wide for the rest.
+uint8_t DefaultBandwidth(uint8_t mode);
 // Gives the mode for entries whose mode letter is not in the table; asked only when a
 // line needs it.
 using ModeSource = std::function<uint8_t()>;

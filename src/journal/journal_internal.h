@@ -51,9 +51,9 @@ void ProgressDot(Kav& k, int count);
 
 // File names typed for an import or an export, as the listener expects them on this
 // system: the name part in capitals (as the program always took it), the folder part as
-// typed, trailing blanks dropped, ".log" added when the name holds no ".". The typed
-// form follows when it differs (a file whose name has small letters).
-std::vector<std::string> ImportExportNames(std::string_view typed);
+// typed, trailing blanks dropped, the extension (".log") added when the name holds no
+// ".". The typed form follows when it differs (a file whose name has small letters).
+std::vector<std::string> ImportExportNames(std::string_view typed, std::string_view extension = ".log");
 
 }  // namespace journal
 }  // namespace kav

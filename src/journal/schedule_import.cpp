@@ -147,18 +147,12 @@ void PlaceSlotList(SlotText& slots, std::string_view list, std::string& rest) {
 }
 
 void StoreRecordEntries(Kav& k, int logNumber, const ScheduleRecord& rec) {
-    CatalogueEntry& cat = k.db.cat.logs[static_cast<size_t>(logNumber - 1)];
     for (int i = 1; i <= kFrequencySlots; ++i) {
         if (rec.frequency[static_cast<size_t>(i)] == 0.0) continue;
-        if (cat.count >= kMaxRecords) return;   // a full log drops the rest silently
-        int n = ++cat.count;
-        k.host.screen.Write(".");
         LogEntry e = rec.entry;
         e.comment = rec.text.slot[static_cast<size_t>(i)];
         e.frequency = rec.frequency[static_cast<size_t>(i)];
-        SetIdTag(k, n, false);
-        UpdateEntryOrderings(k, e, n);
-        WriteLogEntry(k, e, n);
+        if (!StoreScheduleEntry(k, logNumber, e)) return;   // a full log drops the rest silently
     }
 }
 
@@ -175,48 +169,54 @@ int FirstFreeSlot(Kav& k) {
     return 0;
 }
 
-// The name dialog: the log to fill, emptied; 0 when the user stopped.
-int ChooseScheduleLog(Kav& k, const ScheduleLayout& layout) {
+}  // namespace
+
+ScheduleLogChoice AskScheduleLogName(Kav& k, std::string_view suggestedName) {
     TextScreen& s = k.host.screen;
+    ScheduleLogChoice c;
     WritePromptLine(k, "Enter the name for this log: ");
-    std::string name = layout.suggestedName;
+    std::string name(suggestedName);
     bool accepted = EditField(k, 31, 0, kNameWidth, false, name);
     NormalColours(k);
     name = CutPad(UpperText(name), kNameWidth);
     // Esc leaves the dialog; the editor would otherwise hand back the suggested name.
-    if (!accepted || name[0] == ' ') return 0;
+    if (!accepted || name[0] == ' ') return c;
 
     ClearScreen(k);
-    int log = FindLog(k, name);
-    if (log != 0) {
+    c.name = name;
+    c.log = FindLog(k, name);
+    if (c.log != 0) {
         WritePromptLine(k, name + " exists. Press <ESC> to quit, Any other key overwrites");
-        if (ReadKeyCode(k.host) == key::Esc) return 0;
-        CatalogueEntry& e = k.db.cat.logs[static_cast<size_t>(log - 1)];
-        e.count = 0;
-        e.position = 1;
+        if (ReadKeyCode(k.host) == key::Esc) return {};
+        c.exists = true;
     } else {
-        log = FirstFreeSlot(k);
-        if (log == 0) {
+        c.log = FirstFreeSlot(k);
+        if (c.log == 0) {
             WritePromptLine(k, "Maximum number of logs exist <SPACE> to cont:");
             ReadKeyCode(k.host);
             s.GotoXY(1, 1);
             s.ClrEol();
-            return 0;
+            return {};
         }
-        CatalogueEntry& e = k.db.cat.logs[static_cast<size_t>(log - 1)];
-        e.name = name;
-        e.count = 0;
-        e.position = 1;
-        ++k.db.cat.logsInUse;
     }
-    SetLiveCount(k, log, 0);
-    // Saved now, so that a log left empty by a missing database is still on disk as such.
-    SaveCatalogue(k);
-    return log;
+    return c;
 }
 
-// The log becomes the active log, empty in memory: nothing of the log active before may
-// be stored under this log's number.
+int TakeScheduleLog(Kav& k, const ScheduleLogChoice& c) {
+    if (c.log == 0) return 0;
+    CatalogueEntry& e = k.db.cat.logs[static_cast<size_t>(c.log - 1)];
+    if (!c.exists) {
+        e.name = c.name;
+        ++k.db.cat.logsInUse;
+    }
+    e.count = 0;
+    e.position = 1;
+    SetLiveCount(k, c.log, 0);
+    // Saved now, so that a log left empty by a missing database is still on disk as such.
+    SaveCatalogue(k);
+    return c.log;
+}
+
 void BecomeActiveEmpty(Kav& k, int logNumber) {
     LogdbState& db = k.db;
     CloseLogData(k);
@@ -231,7 +231,6 @@ void BecomeActiveEmpty(Kav& k, int logNumber) {
     ClearMarks(k);
 }
 
-}  // namespace
 
 const ScheduleLayout& LayoutOf(ScheduleFormat format) {
     return format == ScheduleFormat::Old ? kOldLayout : kNewLayout;
@@ -424,7 +423,6 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     TextScreen& s = k.host.screen;
     Files& files = k.host.files;
     const ScheduleLayout& layout = LayoutOf(format);
-    LogdbState& db = k.db;
 
     RecordFile file;
     int code = OpenScheduleFile(k, file, layout.fileName);
@@ -439,18 +437,41 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     ClearScreen(k);
     s.Write("Reading / parsing database");
 
-    for (int i = 1; i <= kMaxRecords; ++i) db.index.slots[static_cast<size_t>(i)] = {static_cast<int16_t>(i), 0};
-    ClearMarks(k);
-    CatalogueEntry& cat = db.cat.logs[static_cast<size_t>(logNumber - 1)];
-    cat.count = 0;
-
+    BeginScheduleLog(k, logNumber);
+    CatalogueEntry& cat = k.db.cat.logs[static_cast<size_t>(logNumber - 1)];
     // Once the log is full the rest of the file could only be dropped.
     ReadScheduleRecords(in, format, d, [&](const ScheduleRecord& rec) {
         StoreRecordEntries(k, logNumber, rec);
         return cat.count < kMaxRecords;
     });
     files.Close(file);
+    FinishScheduleLog(k, logNumber);
+    return true;
+}
 
+// ---- Filling the log -----------------------------------------------------------------------
+
+void BeginScheduleLog(Kav& k, int logNumber) {
+    LogdbState& db = k.db;
+    for (int i = 1; i <= kMaxRecords; ++i) db.index.slots[static_cast<size_t>(i)] = {static_cast<int16_t>(i), 0};
+    ClearMarks(k);
+    db.cat.logs[static_cast<size_t>(logNumber - 1)].count = 0;
+}
+
+bool StoreScheduleEntry(Kav& k, int logNumber, const LogEntry& e) {
+    CatalogueEntry& cat = k.db.cat.logs[static_cast<size_t>(logNumber - 1)];
+    if (cat.count >= kMaxRecords) return false;
+    int n = ++cat.count;
+    k.host.screen.Write(".");
+    SetIdTag(k, n, false);
+    UpdateEntryOrderings(k, e, n);
+    WriteLogEntry(k, e, n);
+    return true;
+}
+
+void FinishScheduleLog(Kav& k, int logNumber) {
+    LogdbState& db = k.db;
+    CatalogueEntry& cat = db.cat.logs[static_cast<size_t>(logNumber - 1)];
     db.activeCount = cat.count;
     // Every position was set up for the read; those above the count hold no record.
     for (int i = cat.count + 1; i <= kMaxRecords; ++i) db.index.slots[static_cast<size_t>(i)] = IndexSlot{};
@@ -460,7 +481,12 @@ bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const Sc
     SaveLogIndex(k, logNumber);
     SaveCatalogue(k);
     SetLiveCount(k, logNumber, cat.count);
-    return true;
+}
+
+void SortScheduleLog(Kav& k) {
+    ClearScreen(k);
+    SortLog(k, true);
+    k.host.screen.FullWindow();   // the sort leaves the list window set
 }
 
 // ---- The defaults ----------------------------------------------------------------------------
@@ -502,8 +528,7 @@ ScheduleDefaults AskScheduleDefaults(Kav& k) {
 
 // ---- Crunching -----------------------------------------------------------------------------
 
-void CrunchDuplicates(Kav& k, int logNumber) {
-    TextScreen& s = k.host.screen;
+bool AskCrunchDuplicates(Kav& k) {
     uint8_t answer = AskOnClearScreen(
         k,
         {"Entering \"Y\" minimizes entries by combining identical entries with",
@@ -512,7 +537,15 @@ void CrunchDuplicates(Kav& k, int logNumber) {
          "1012 910810 0030 0100  9580.00 R. Australia  Australia", "", "to:", "",
          "1011 910810 0000 0100  9580.00 R. Australia  Australia"},
         "Crunch duplicate entries?");
-    if (answer != 'Y') return;
+    return answer == 'Y';
+}
+
+void CrunchDuplicates(Kav& k, int logNumber) {
+    if (AskCrunchDuplicates(k)) MergeContinuedEntries(k, logNumber);
+}
+
+void MergeContinuedEntries(Kav& k, int logNumber) {
+    TextScreen& s = k.host.screen;
     ClearScreen(k);
     s.Write("Crunching duplicate entries");
 
@@ -564,7 +597,7 @@ void CrunchDuplicates(Kav& k, int logNumber) {
 
 void ImportScheduleDatabase(Kav& k, ScheduleFormat format) {
     const ScheduleLayout& layout = LayoutOf(format);
-    int log = ChooseScheduleLog(k, layout);
+    int log = TakeScheduleLog(k, AskScheduleLogName(k, layout.suggestedName));
     if (log == 0) return;
 
     BecomeActiveEmpty(k, log);
@@ -575,9 +608,7 @@ void ImportScheduleDatabase(Kav& k, ScheduleFormat format) {
     }
     k.db.loaded = true;
     if (ReadScheduleDatabase(k, format, log, d)) {
-        ClearScreen(k);
-        SortLog(k, true);
-        k.host.screen.FullWindow();   // the sort leaves the list window set
+        SortScheduleLog(k);
         CrunchDuplicates(k, log);
         SaveLogIndex(k, log);
     }

@@ -117,9 +117,38 @@ ScheduleDefaults AskScheduleDefaults(Kav& k);
 // whose record count is 0. False when the database could not be opened (reported).
 bool ReadScheduleDatabase(Kav& k, ScheduleFormat format, int logNumber, const ScheduleDefaults& d);
 
-// Asks, then merges neighbouring entries of the active log that continue each other:
-// equal frequency, station, location and comment, and the second starting where the
-// first ends. The second entry is deleted.
+// Asks, then merges neighbouring entries of the active log that continue each other.
 void CrunchDuplicates(Kav& k, int logNumber);
+// The question alone: the example screen, true for "Y".
+bool AskCrunchDuplicates(Kav& k);
+// The merging alone: neighbouring entries with equal frequency, station, location and
+// comment, the second starting where the first ends, become one; the second is deleted.
+void MergeContinuedEntries(Kav& k, int logNumber);
+
+// ---- The steps every schedule import shares ---------------------------------------------
+
+// The log to fill, as the name dialog chose it; log 0 when the listener stopped.
+struct ScheduleLogChoice {
+    int log = 0;
+    bool exists = false;   // an existing log, to be emptied
+    std::string name;      // six characters, capitals
+};
+// The name dialog, offering suggestedName; an existing log is overwritten only after a
+// question. Nothing changes yet.
+ScheduleLogChoice AskScheduleLogName(Kav& k, std::string_view suggestedName);
+// Empties or registers the chosen log and saves the catalogue; 0 for no choice.
+int TakeScheduleLog(Kav& k, const ScheduleLogChoice& choice);
+// The log becomes the active log, empty in memory: nothing of the log active before may
+// be stored under its number.
+void BecomeActiveEmpty(Kav& k, int logNumber);
+// With the active log's data file open: every position holds its own record, no marks,
+// no entries yet.
+void BeginScheduleLog(Kav& k, int logNumber);
+// The next record, with its "." of progress; false when the log holds 7000 already.
+bool StoreScheduleEntry(Kav& k, int logNumber, const LogEntry& e);
+// The count, the list position and the index saved, the log shown from its first entry.
+void FinishScheduleLog(Kav& k, int logNumber);
+// On a cleared screen: by frequency, then start time, without asking.
+void SortScheduleLog(Kav& k);
 
 }  // namespace kav
