@@ -1,6 +1,7 @@
 // The E command: the entry under the cursor edited in place, field by field, with Tab
 // and Shift-Tab carrying the edit across columns and pages; and the station template
 // that fills several fields at once.
+#include "commands/menus.h"
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/logdb.h"
@@ -49,6 +50,25 @@ bool ReadEntryUnderCursor(Kav& k, CursorEntry& ce) {
     return read;
 }
 
+// Edits the field until its text can be stored (or Esc): a refused text stays in the
+// field to be corrected, with the reason on the prompt line.
+FieldResult EditChecked(Kav& k, const EditorField& f, int row, std::string& text) {
+    bool complained = false;
+    for (;;) {
+        FieldResult r = EditEntryField(k, f.column, row, f.width, f.numeric, text, f.lookup);
+        const char* problem = r.cancelled ? nullptr : EntryFieldProblem(f.field, text);
+        if (!problem) {
+            if (complained) ShowMenuLine(k);
+            ListWindow(k);
+            return r;
+        }
+        Beep(k.host);
+        ShowPrompt(k, problem);
+        complained = true;
+        ListWindow(k);
+    }
+}
+
 }  // namespace
 
 void EditEntry(Kav& k) {
@@ -75,7 +95,7 @@ void EditEntry(Kav& k) {
         FieldResult r;
         if (f.field != EntryField::None) {
             std::string text = EntryFieldText(ce.entry, f.field);
-            r = EditEntryField(k, f.column, cursorRow - 1, f.width, f.numeric, text, f.lookup);
+            r = EditChecked(k, f, cursorRow - 1, text);
             if (r.templateWanted) {
                 // A template applied has saved the entry and repainted the screen.
                 if (ApplyTemplate(k)) return;

@@ -1,5 +1,7 @@
 // The entry fields of the in-place editor: which field stands under the cursor in each
 // layout, the text a field starts from, and how the edited text goes back into the entry.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -138,6 +140,64 @@ bool ParseFrequencyText(const std::string& text, double& value) {
     if (digits == 0) return false;
     value = std::strtod(t.c_str(), nullptr);
     return true;
+}
+
+namespace {
+
+constexpr double kLowestFrequency = 0.01;      // kHz: what the receivers tune
+constexpr double kHighestFrequency = 30000.0;
+
+bool Digits(const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int TwoDigits(const std::string& t, size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); }
+
+int DaysInMonth(int month, int year) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // As the clock counts them: every fourth year has a 29 February.
+    return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
+}
+
+const char* FrequencyProblem(const std::string& text) {
+    double f = 0;
+    if (!ParseFrequencyText(text, f)) return "Frequency is not a number";
+    if (f == 0) return nullptr;   // no frequency
+    // Rounded as it is shown, so 0.005 is not let through as 0.01.
+    const double shown = std::round(f * 100) / 100;
+    if (shown < kLowestFrequency || shown > kHighestFrequency)
+        return "Frequency must be 0.01 to 30000.00 kHz";
+    return nullptr;
+}
+
+const char* TimeProblem(const std::string& text) {
+    const std::string t = TimeText(text);
+    if (t.empty()) return nullptr;
+    if (t.size() != 4 || !Digits(t) || TwoDigits(t, 0) > 23 || TwoDigits(t, 2) > 59)
+        return "Time must be HHMM, 0000 to 2359";
+    return nullptr;
+}
+
+const char* DateProblem(const std::string& text) {
+    const std::string t = WithoutTrailingBlanks(text);
+    if (t.empty()) return nullptr;
+    const char* message = "Date must be YYMMDD with a real month and day";
+    if (t.size() != 6 || !Digits(t)) return message;
+    const int month = TwoDigits(t, 2), day = TwoDigits(t, 4);
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, TwoDigits(t, 0))) return message;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* EntryFieldProblem(EntryField field, const std::string& text) {
+    switch (field) {
+        case EntryField::Frequency: return FrequencyProblem(text);
+        case EntryField::Start:
+        case EntryField::End: return TimeProblem(text);
+        case EntryField::Date: return DateProblem(text);
+        default: return nullptr;
+    }
 }
 
 void StoreEntryField(LogEntry& e, EntryField field, const std::string& text) {

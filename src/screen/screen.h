@@ -142,6 +142,10 @@ void StoreEntryField(LogEntry& e, EntryField field, const std::string& text);
 // A frequency field's text as a number: blanks around it, an optional "-", digits and
 // at most one ".". False for anything else (the frequency then stays as it was).
 bool ParseFrequencyText(const std::string& text, double& value);
+// What is wrong with a typed field text, as the message shown for it; null when it can
+// be stored. Frequencies 0.01 to 30000.00 kHz (0: none), times HHMM, dates
+// YYMMDD with a real month and day; blank times and dates are allowed.
+const char* EntryFieldProblem(EntryField field, const std::string& text);
 
 // Full-screen choice of one line; the accepted line (tabs expanded) or none on Esc.
 std::optional<std::string> PickLine(Kav& k, const std::vector<std::string>& lines);

@@ -90,20 +90,79 @@ TEST_F(EditEntryTest, ModeTypedInLowerCase) {
     EXPECT_EQ(Stored(1).mode, 2);
 }
 
-TEST_F(EditEntryTest, FrequencyThatIsNotANumberIsKept) {
+TEST_F(EditEntryTest, RefusedFrequencyIsAskedAgainWithTheReason) {
     Cursor(25, 1);
     Clear(8);
     TypeKeys("1.2.3");
     Keys({key::Enter});
-    EditEntry(*k);
-    EXPECT_EQ(Stored(1).frequency, 1001.0);
-    Cursor(25, 1);
+    // Asked again with the text as typed: it is corrected, not retyped.
+    Clear(8);
+    TypeKeys("99999999");
+    Keys({key::Enter});
     Clear(8);
     TypeKeys("9410.5");
     Keys({key::Enter});
+    const int bells = host->screen.BellCount();
     EditEntry(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
     EXPECT_EQ(Stored(1).frequency, 9410.5);
     EXPECT_EQ(FrequencyOf(*k, RecordAt(*k, 1)), 9410.5);
+    EXPECT_EQ(host->screen.BellCount(), bells + 2);   // one for each refusal
+    // The menu line is back once the field was taken.
+    EXPECT_EQ(host->screen.RowText(1).substr(0, 7), "KAV5.9:");
+}
+
+TEST_F(EditEntryTest, RefusalIsShownOnThePromptLineAndEscKeepsTheStoredValue) {
+    Cursor(14, 1);
+    Clear(4);
+    TypeKeys("2561");
+    Keys({key::Enter});
+    // The script ends while the field is asked again.
+    EXPECT_THROW(EditEntry(*k), ScriptExhausted);
+    EXPECT_EQ(host->screen.RowText(1).substr(0, 32), "Time must be HHMM, 0000 to 2359 ");
+    EXPECT_EQ(host->screen.Text(12, 6, 6), "[2561]");   // the typed text, to be corrected
+    // Esc after a refusal: the stored time stays.
+    Cursor(14, 1);
+    Clear(4);
+    TypeKeys("2561");
+    Keys({key::Enter, key::Esc});
+    EditEntry(*k);
+    EXPECT_EQ(Stored(1).start, Numbered(5)[0].start);
+}
+
+// Typed values each field takes or refuses (the field as the editor returns it: numbers
+// without trailing blanks, texts padded to the field).
+TEST(EntryFieldChecks, GoodAndBadValuesOfEachField) {
+    struct Case { EntryField field; const char* text; bool good; };
+    const Case cases[] = {
+        {EntryField::Frequency, "9410.5", true},   {EntryField::Frequency, "0.01", true},
+        {EntryField::Frequency, "30000.00", true}, {EntryField::Frequency, "0", true},
+        {EntryField::Frequency, "0.00", true},     {EntryField::Frequency, "", false},
+        {EntryField::Frequency, "-1", false},      {EntryField::Frequency, "99999999", false},
+        {EntryField::Frequency, "30000.01", false}, {EntryField::Frequency, "0.004", false},
+        {EntryField::Frequency, "1.2.3", false},   {EntryField::Frequency, "12 34", false},
+        {EntryField::Frequency, "-", false},       {EntryField::Frequency, ".", false},
+        {EntryField::Start, "0000", true},         {EntryField::Start, "2359", true},
+        {EntryField::Start, "930 ", true},         {EntryField::Start, "    ", true},
+        {EntryField::End, "2400", false},          {EntryField::End, "2561", false},
+        {EntryField::End, "1260", false},          {EntryField::Start, "12a0", false},
+        {EntryField::Start, " 930", false},        {EntryField::End, "-930", false},
+        {EntryField::Date, "910810", true},        {EntryField::Date, "000229", true},
+        {EntryField::Date, "991231", true},        {EntryField::Date, "      ", true},
+        {EntryField::Date, "ab0810", false},       {EntryField::Date, "911301", false},
+        {EntryField::Date, "910001", false},       {EntryField::Date, "910100", false},
+        {EntryField::Date, "910431", false},       {EntryField::Date, "010229", false},
+        {EntryField::Date, "9108  ", false},       {EntryField::Date, " 10810", false},
+        {EntryField::StationId, "anything at all    ", true},
+        {EntryField::Mode, "ECSS", true},
+    };
+    for (const Case& c : cases) {
+        const char* problem = EntryFieldProblem(c.field, c.text);
+        EXPECT_EQ(problem == nullptr, c.good) << "\"" << c.text << "\": " << (problem ? problem : "taken");
+        if (problem) {
+            EXPECT_LE(std::string(problem).size(), 80u);
+        }
+    }
 }
 
 TEST_F(EditEntryTest, EscLeavesTheEntryButClearsItsStatistics) {
