@@ -1,15 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KAV needs to build and test, when they are missing.
+# Checks for what KAV needs and installs only what is missing, from Debian's packages.
+#   scripts/deps.sh run     building and running KAV (the default)
+#   scripts/deps.sh test    the same and what the tests need
+#   scripts/deps.sh sim     the same as run and python3 (tools/rxsim/kav-with-rxsim)
+#   scripts/deps.sh fuzz    the same as run and clang for the fuzzers
+#   scripts/deps.sh bench   the same as run and Google Benchmark
+# Each need is a command or a pkg-config module, with the Debian package that gives it.
+# Without apt-get, what is missing is listed and the script stops.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libncurses-dev libsdl2-dev libpng-dev libgtest-dev
-      libbenchmark-dev tmux xvfb xauth python3 clang)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+profile=${1:-run}
+
+run=(cmd:cmake=cmake cmd:c++=g++ cmd:make=make cmd:pkg-config=pkg-config
+     pc:ncursesw=libncurses-dev pc:sdl2=libsdl2-dev pc:libpng=libpng-dev)
+case "$profile" in
+  run) needs=("${run[@]}") ;;
+  test) needs=("${run[@]}" pc:gtest=libgtest-dev cmd:tmux=tmux cmd:Xvfb=xvfb
+               cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:mount=mount) ;;
+  sim) needs=("${run[@]}" cmd:python3=python3) ;;
+  fuzz) needs=("${run[@]}" cmd:clang++=clang) ;;
+  bench) needs=("${run[@]}" pc:benchmark=libbenchmark-dev) ;;
+  *) echo "deps.sh: unknown profile '$profile' (run, test, sim, fuzz or bench)" >&2; exit 2 ;;
+esac
+
+have() {
+  local kind=${1%%:*} name=${1#*:}
+  case "$kind" in
+    cmd) command -v "$name" >/dev/null 2>&1 ;;
+    pc) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$name" ;;
+  esac
+}
+
+missing=() what=()
+for need in "${needs[@]}"; do
+  check=${need%%=*} package=${need#*=}
+  have "$check" && continue
+  what+=("${check#*:} ($package)")
+  [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "KAV needs: ${what[*]}"
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "deps.sh: this machine has no apt-get. Install these with its own package manager" >&2
+  echo "(the names are Debian's), then run the command again: ${missing[*]}" >&2
+  exit 1
 fi
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+echo "Installing: ${missing[*]}"
+"${SUDO[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq "${missing[@]}"

@@ -210,7 +210,8 @@ ready_folder() {
 row() { screen | sed -n "$1p"; }
 
 # need_tool TOOL...: a scenario that cannot run without these tools fails under CI (where
-# everything must run) and is skipped elsewhere, naming what is missing either way.
+# everything must run) and is skipped elsewhere (code 77, which ctest counts as skipped),
+# naming what is missing either way.
 need_tool() {
   local t missing=()
   for t in "$@"; do command -v "$t" >/dev/null || missing+=("$t"); done
@@ -220,7 +221,7 @@ need_tool() {
     exit 1
   fi
   echo "SKIP: $(basename "$0"): missing ${missing[*]}"
-  exit 0
+  exit 77
 }
 
 # need_root WHY: the same for a scenario that needs root (to mount a file system).
@@ -231,7 +232,7 @@ need_root() {
     exit 1
   fi
   echo "SKIP: $(basename "$0"): not root ($1)"
-  exit 0
+  exit 77
 }
 
 # import_sample: in the journal-less main screen, J I A imports SAMPLE as log SAMPLE and

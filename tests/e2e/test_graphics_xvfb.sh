@@ -8,10 +8,7 @@ KAV=$1
 BUILD=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "graphics xvfb: skipped (Xvfb or xwininfo missing)"
-  exit 0
-fi
+need_tool Xvfb xwininfo
 dir=$(mktemp -d)
 rxpid="" xpid=""
 cleanup() {

@@ -1,5 +1,5 @@
 // The window's placement and keys (no display needed), the headless window, and a smoke
-// test of the SDL window that runs where a display is (xvfb-run in CI).
+// test of the SDL window on a display (a virtual one of Xvfb where there is none).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/gfx_window.h"
+#include "support/needs.h"
 #include "shell/keys.h"
 
 #ifdef KAV_HAVE_SDL2
@@ -175,7 +176,8 @@ long FramesReach(GfxWindow& w, long n) {
 }
 
 TEST(GfxWindowOnDisplay, ShowsFramesAtMost60ASecondAndDeliversKeys) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    const test::TestDisplay display;
+    KAV_NEED(display.Ok(), display.Missing());
     std::unique_ptr<GfxWindow> w = MakeGfxWindow("auto");
     Framebuffer fb;
     SetGraphMode(fb);
