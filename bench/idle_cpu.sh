@@ -2,7 +2,8 @@
 # Prints the CPU KAV uses while it sits idle on its main screen: 10 s in a real terminal
 # (tmux), in demo mode, or against the receiver simulator with --rxsim 535|525.
 #   bench/idle_cpu.sh [BUILD_DIR] [--rxsim TYPE]
-# Targets: below 1% of one core in demo mode, below 2% with an NRD-535 connected.
+# Targets: below 0.5% of one core in demo mode, below 1% with a receiver on a line paced
+# at its bit rate (kav-rxsim --line-speed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
@@ -30,7 +31,7 @@ cp "$root"/data/* "$dir"/
 "$build/kav" --dir "$dir" --demo-setup
 args=(--dir "$dir")
 if [ -n "$rxsim" ]; then
-  "$build/kav-rxsim" --type "$rxsim" --link "$dir/rx" >"$dir/rxsim.out" 2>&1 &
+  "$build/kav-rxsim" --type "$rxsim" --line-speed --link "$dir/rx" >"$dir/rxsim.out" 2>&1 &
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$dir/rx" ] && break; sleep 0.1; done
   python3 - "$dir/CONFIG.DAT" "$rxsim" <<'PY'
@@ -55,7 +56,8 @@ hz=$(getconf CLK_TCK)
 t0=$(ticks); s0=$(date +%s.%N)
 sleep "$secs"
 t1=$(ticks); s1=$(date +%s.%N)
-python3 -c "import sys; t=($t1-$t0)/$hz; w=$s1-$s0; print(f'idle CPU of kav ({\"demo\" if not \"$rxsim\" else \"NRD-$rxsim via kav-rxsim\"}): {100*t/w:.2f}% of one core over {w:.1f} s')"
+goal=$([ -n "$rxsim" ] && echo 1.0 || echo 0.5)
+python3 -c "t=($t1-$t0)/$hz; w=$s1-$s0; what='NRD-$rxsim via kav-rxsim --line-speed' if '$rxsim' else 'demo'; print(f'idle CPU of kav ({what}): {100*t/w:.2f}% of one core over {w:.1f} s (goal: below $goal%)')"
 if [ -n "$sim_pid" ]; then
   st=$(awk '{print $14 + $15}' "/proc/$sim_pid/stat" 2>/dev/null || echo 0)
   echo "(kav-rxsim used $st ticks in all)"

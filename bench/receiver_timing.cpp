@@ -45,7 +45,9 @@ public:
     DateTime Now() override { return {}; }
     uint64_t Millis() override { return WallMs(); }
     void Delay(int ms) override {
-        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (ms <= 0) return;
+        if (SerialPort* p = Watched()) p->Drain();   // as the real host: a pause at the far end
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     void WaitEvent(int timeoutMs) override {
         SerialPort* p = Watched();

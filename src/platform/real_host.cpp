@@ -109,6 +109,9 @@ public:
     void Delay(int ms) override {
         Present();
         if (ms <= 0) return;
+        // A pause after a command is a pause at the receiver: it starts once the
+        // command's last byte has left the line.
+        if (SerialPort* port = Watched()) port->Drain();
         if (window_->NeedsEventSlices()) {
             // The window is kept drawn and its keys taken while the time passes.
             const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(ms);

@@ -23,6 +23,11 @@ public:
     virtual bool ByteWaiting() = 0;
     // Sends one byte; false when the line did not take it within its bounded waits.
     virtual bool SendByte(uint8_t b) = 0;
+    // Waits until every byte sent has left the line (the transmitter is empty, or the
+    // bytes' wire time at the line's bit rate has passed where the device cannot tell),
+    // so that a pause measured after it is a pause at the far end. Bounded like a send:
+    // a line that cannot drain is given up after about half a second.
+    virtual void Drain() {}
     virtual void Close() = 0;
     // A descriptor the host's wait can watch for received bytes, or -1.
     virtual int PollFd() const { return -1; }

@@ -1,8 +1,12 @@
 // The serial device of the OS behind SerialPort. A receiving thread moves bytes from the
-// device into the 4096-byte ring; the main loop takes them out with ReadByte, which never
-// waits. An eventfd becomes readable when bytes are in the ring, so the host's poll()
-// wakes at once instead of spinning. Sends wait for CTS and for room in the transmitter,
-// each wait bounded to about half a second, as the receiver link expects.
+// device into the 4096-byte ring, one read for whatever has come; the main loop takes them
+// out with ReadByte, which never waits. An eventfd wakes the host's poll() once a report
+// line is complete (its carriage return is in) or the line has gone quiet in the middle
+// of one, not for every byte: at the receivers' bit rates a byte comes every few
+// milliseconds, and waking the whole program for each would cost more than the line.
+// Sends wait for CTS and for room in the transmitter, each wait bounded to about half a
+// second, as the receiver link expects; Drain waits, bounded the same way, until the
+// bytes have left the line, so that the receivers' pauses are pauses at the receiver.
 #include "platform/serial_posix.h"
 
 #include <fcntl.h>
@@ -12,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,8 +28,10 @@
 namespace kav {
 namespace {
 
-constexpr int kHandshakeWaitMs = 500;   // CTS wait and transmitter wait, each
+constexpr int kHandshakeWaitMs = 500;   // CTS wait, transmitter wait and drain, each
 constexpr int kOutQueueRoom = 64;       // bytes the driver may hold before we call it busy
+constexpr uint64_t kFarEndSlackUs = 1000;   // a pty's reader picks the bytes up this late
+constexpr int kQuietByteTimes = 3;      // a reply that stops this long mid-line is handed on
 
 struct RateRow { int bits; speed_t speed; };
 // The rates the receivers' line code knows; anything else runs at the last one.
@@ -39,9 +46,22 @@ speed_t SpeedFor(int bits) {
     return kRates[std::size(kRates) - 1].speed;
 }
 
-uint64_t NowMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+uint64_t NowUs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t NowMs() { return NowUs() / 1000; }
+
+void SleepUs(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+
+// The time one character takes on the line: start bit, data bits, parity, stop bits.
+uint64_t ByteTimeUs(const LineSettings& line) {
+    const int parity = (line.parity == 'N' || line.parity == 'n') ? 0 : 1;
+    const int bits = 1 + line.dataBits + parity + line.stopBits;
+    const int baud = line.baud > 0 ? line.baud : 9600;
+    return (static_cast<uint64_t>(bits) * 1'000'000u + static_cast<uint64_t>(baud) - 1) /
+           static_cast<uint64_t>(baud);
 }
 
 void SetLineParameters(termios& t, const LineSettings& line) {
@@ -62,8 +82,8 @@ void SetLineParameters(termios& t, const LineSettings& line) {
 
 class PosixSerial : public SerialPort {
 public:
-    PosixSerial(int fd, int wakeFd, int readyFd, const termios& saved)
-        : fd_(fd), wakeFd_(wakeFd), readyFd_(readyFd), saved_(saved) {
+    PosixSerial(int fd, int wakeFd, int readyFd, const termios& saved, const LineSettings& line)
+        : fd_(fd), wakeFd_(wakeFd), readyFd_(readyFd), saved_(saved), byteUs_(ByteTimeUs(line)) {
         reader_ = std::thread([this] { Receive(); });
     }
     ~PosixSerial() override { Close(); }
@@ -95,7 +115,11 @@ public:
         const uint64_t until = NowMs() + kHandshakeWaitMs;
         for (;;) {
             const ssize_t n = write(fd_, &b, 1);
-            if (n == 1) return true;
+            if (n == 1) {
+                // The byte leaves after those before it, at the line's rate.
+                lineFreeUs_ = std::max(NowUs(), lineFreeUs_) + byteUs_;
+                return true;
+            }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                 gone_.store(true);
@@ -105,6 +129,21 @@ public:
             if (now >= until) return false;
             pollfd p{fd_, POLLOUT, 0};
             poll(&p, 1, static_cast<int>(until - now));
+        }
+    }
+
+    void Drain() override {
+        if (fd_ < 0 || gone_.load()) return;
+        const uint64_t until = NowUs() + kHandshakeWaitMs * 1000u;
+        // A pty (and a USB adapter that keeps no count) cannot say when its bytes are
+        // out: their wire time can. The far end of a pty reads a little after we write.
+        const uint64_t wireDone = std::min(lineFreeUs_ + kFarEndSlackUs, until);
+        if (const uint64_t now = NowUs(); wireDone > now) SleepUs(wireDone - now);
+        // A UART that still holds bytes in its queue or shift register is waited out.
+        while (TransmitterBusy() && !gone_.load()) {
+            const uint64_t now = NowUs();
+            if (now >= until) return;
+            SleepUs(std::min(byteUs_, until - now));
         }
     }
 
@@ -124,23 +163,40 @@ public:
     int PollFd() const override { return readyFd_; }
 
 private:
-    // The consumer found the ring empty: clear the ready signal, then look again, so a
-    // byte that arrived in between keeps the signal set and no wake-up is lost.
+    // The consumer found the ring empty: clear the ready signal (only when it was given,
+    // so an idle loop makes no reads that find nothing), then look again, so a byte that
+    // arrived in between keeps the signal set and no wake-up is lost.
     void Rearm() {
-        if (readyFd_ < 0) return;
+        if (readyFd_ < 0 || !signalled_.load()) return;
         uint64_t count;
-        (void)!read(readyFd_, &count, sizeof count);
+        // A failed read means the producer has flagged but not yet written: the flag
+        // stays, and the next look clears what it writes.
+        if (read(readyFd_, &count, sizeof count) == sizeof count) signalled_.store(false);
         if (!ring_.Empty()) Signal();
     }
 
     void Signal() {
+        if (signalled_.exchange(true)) return;   // already readable
         const uint64_t one = 1;
         (void)!write(readyFd_, &one, sizeof one);
     }
 
+    bool TransmitterBusy() {
+        int queued = 0;
+        if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+        unsigned int lsr = 0;   // a real UART also tells when its shift register is empty
+        if (ioctl(fd_, TIOCSERGETLSR, &lsr) == 0) return (lsr & TIOCSER_TEMT) == 0;
+        return false;
+    }
+
     bool ClearToSend() {
+        if (noModemLines_) return true;
         int lines = 0;
-        if (ioctl(fd_, TIOCMGET, &lines) < 0) return true;   // no modem lines: a pty
+        if (ioctl(fd_, TIOCMGET, &lines) < 0) {
+            // No modem lines (a pty): nothing to wait for, and no need to ask again.
+            noModemLines_ = errno == ENOTTY || errno == EINVAL;
+            return true;
+        }
         return (lines & TIOCM_CTS) != 0;
     }
 
@@ -163,18 +219,37 @@ private:
     void Receive() {
         uint8_t buf[512];
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        // Bytes of a line whose carriage return has not come are in the ring, unsignalled.
+        bool partLine = false;
+        const int quietMs = static_cast<int>((kQuietByteTimes * byteUs_ + 999) / 1000);
         while (!stop_.load()) {
             fds[0].revents = fds[1].revents = 0;
-            if (poll(fds, 2, -1) < 0) {
+            const int r = poll(fds, 2, partLine ? quietMs : -1);
+            if (r < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
             if (fds[1].revents) break;
+            if (r == 0) {
+                // The line went quiet in the middle of a line (a cut reply, noise): the
+                // program gets what there is.
+                partLine = false;
+                Signal();
+                continue;
+            }
             if (!fds[0].revents) continue;
             const ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
-                for (ssize_t i = 0; i < n; ++i) ring_.Push(buf[i]);
-                Signal();
+                bool lineEnd = false;
+                for (ssize_t i = 0; i < n; ++i) {
+                    ring_.Push(buf[i]);
+                    lineEnd = lineEnd || buf[i] == 13;
+                }
+                partLine = buf[n - 1] != 13;
+                if (lineEnd || ring_.Size() >= ByteRing::kCapacity / 2) Signal();
+                // At the line's rate the rest of a line comes a byte at a time: let a
+                // few gather before the next read rather than wake for every one.
+                if (partLine) SleepUs(std::min<uint64_t>(4 * byteUs_, 10000));
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -193,7 +268,11 @@ private:
     std::thread reader_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> gone_{false};
+    std::atomic<bool> signalled_{false};   // the ready signal is (being) given
     bool linesRaised_ = false;
+    bool noModemLines_ = false;
+    const uint64_t byteUs_;       // one character's time on the line
+    uint64_t lineFreeUs_ = 0;     // when the last byte written will have left the line
 };
 
 std::string OpenError(const std::string& device, int err) {
@@ -227,7 +306,7 @@ std::unique_ptr<SerialPort> OpenPosixSerial(const std::string& device, const Lin
         close(wakeFd);
         return fail(err, fd);
     }
-    return std::make_unique<PosixSerial>(fd, wakeFd, readyFd, saved);
+    return std::make_unique<PosixSerial>(fd, wakeFd, readyFd, saved, line);
 }
 
 }  // namespace kav

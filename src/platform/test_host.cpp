@@ -52,6 +52,13 @@ void TestHost::Type(const std::string& text, uint64_t atMs) {
 
 void TestHost::Key(uint8_t code, uint64_t atMs) { keys_.push_back({code, atMs}); }
 
+void TestHost::Delay(int ms) {
+    if (ms <= 0) return;
+    if (SerialPort* port = Watched()) port->Drain();
+    if (logDelays) delays.push_back({nowMs_, ms});
+    nowMs_ += static_cast<uint64_t>(ms);
+}
+
 bool TestHost::WindowKeyWaiting() {
     uint8_t c;
     while (window.IsOpen() && window.PollKey(&c)) windowKeys_.push_back(c);

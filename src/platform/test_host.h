@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -33,7 +34,13 @@ public:
     void Present() override { ++presents; }
     DateTime Now() override;
     uint64_t Millis() override { return nowMs_; }
-    void Delay(int ms) override { if (ms > 0) nowMs_ += static_cast<uint64_t>(ms); }
+    // As the real host's: the watched line drains (on the virtual clock) before a pause.
+    void Delay(int ms) override;
+    // Every pause asked for, when it began (after the drain) and how long, while a test
+    // wants them.
+    struct DelayCall { uint64_t atMs; int ms; };
+    std::vector<DelayCall> delays;
+    bool logDelays = false;
     void WaitEvent(int timeoutMs) override;
     std::unique_ptr<SerialPort> OpenSerial(int port, const LineSettings& line,
                                            std::string* error) override;

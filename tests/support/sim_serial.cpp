@@ -25,6 +25,13 @@ public:
         return true;
     }
 
+    // The virtual clock moves on until what was sent has come down the paced line.
+    void Drain() override {
+        if (!open_) return;
+        const uint64_t doneMs = (rx_.InputDoneUs() + 999) / 1000;
+        if (doneMs > host_.Millis()) host_.Advance(doneMs - host_.Millis());
+    }
+
     void Close() override { open_ = false; }
 
 private:

@@ -103,5 +103,66 @@ TEST(SerialPosix, ALineThatDisappearsFailsSendsQuickly) {
     EXPECT_EQ(port->ReadByte(), -1);
 }
 
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST(SerialPosix, DrainWaitsForTheBytesWireTime) {
+    Pty pty;
+    std::string error;
+    auto port = OpenPosixSerial(pty.device, LineSettings{1200, 'N', 8, 1}, &error);
+    ASSERT_TRUE(port) << error;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (char c : std::string("F00958000")) ASSERT_TRUE(port->SendByte(static_cast<uint8_t>(c)));
+    port->Drain();
+    // Nine characters of ten bits at 1200 bit/s are 75 ms on the wire; a pty cannot say
+    // when they are out, so the wire time is what the drain waits.
+    const double ms = MsSince(t0);
+    EXPECT_GE(ms, 75.0);
+    EXPECT_LT(ms, 75.0 + 20);
+    // Drained once, a second drain has nothing to wait for.
+    const auto t1 = std::chrono::steady_clock::now();
+    port->Drain();
+    EXPECT_LT(MsSince(t1), 5.0);
+    EXPECT_EQ(pty.ReadMaster(9), "F00958000");
+}
+
+TEST(SerialPosix, ALineThatCannotDrainNeverHoldsTheProgramLong) {
+    Pty pty;   // whose far end never reads
+    std::string error;
+    auto port = OpenPosixSerial(pty.device, LineSettings{9600, 'N', 8, 1}, &error);
+    ASSERT_TRUE(port) << error;
+    const auto t0 = std::chrono::steady_clock::now();
+    bool sent = true;
+    for (int i = 0; i < 100000 && sent; ++i) sent = port->SendByte('H');
+    EXPECT_FALSE(sent);   // the pty's buffer filled: the bounded send gave up
+    const auto t1 = std::chrono::steady_clock::now();
+    port->Drain();
+    EXPECT_LT(MsSince(t1), 600.0);   // bounded as a send is
+    EXPECT_LT(MsSince(t0), 5000.0);
+}
+
+TEST(SerialPosix, TheWaitWakesOncePerReportLine) {
+    Pty pty;
+    std::string error;
+    auto port = OpenPosixSerial(pty.device, LineSettings{4800, 'N', 8, 1}, &error);
+    ASSERT_TRUE(port) << error;
+    pollfd fd{port->PollFd(), POLLIN, 0};
+    // Half a line, arriving as a receiver sends it: the bytes are taken in, but the
+    // program is not woken for them yet.
+    ASSERT_EQ(write(pty.master, "I10", 3), 3);
+    EXPECT_EQ(poll(&fd, 1, 3), 0);
+    ASSERT_EQ(write(pty.master, "4095800001\r", 11), 11);
+    EXPECT_EQ(poll(&fd, 1, 1000), 1);
+    std::string got;
+    for (int b; (b = port->ReadByte()) >= 0;) got.push_back(static_cast<char>(b));
+    EXPECT_EQ(got, "I104095800001\r");
+    EXPECT_EQ(poll(&fd, 1, 0), 0);   // cleared by the look that found nothing
+    // A line cut short still reaches the program once the line goes quiet.
+    ASSERT_EQ(write(pty.master, "M07", 3), 3);
+    EXPECT_EQ(poll(&fd, 1, 1000), 1);
+    EXPECT_EQ(port->ReadByte(), 'M');
+}
+
 }  // namespace
 }  // namespace kav

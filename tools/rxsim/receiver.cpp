@@ -86,7 +86,7 @@ void Receiver::AdvanceUs(uint64_t us) {
         const OutByte o = in_.front();
         in_.pop_front();
         nowUs_ = std::max(nowUs_, o.dueUs);
-        TakeByte(o.b, o.dueUs / 1000);
+        TakeByte(o.b, o.dueUs);
     }
     nowUs_ = us;
     if (st_.sweep == 0) return;
@@ -148,7 +148,7 @@ uint64_t Receiver::NextEventUs(uint64_t nowUs) const {
 
 void Receiver::Send(const std::string& line) {
     if (opt_.silent) return;
-    const uint64_t byteUs = 10'000'000ull / static_cast<uint64_t>(BitRate());
+    const uint64_t byteUs = ByteUs();
     auto put = [&](uint8_t b) {
         if (out_.size() >= opt_.maxOutput) return;   // nobody reads: the line drops it
         uint64_t due = nowUs_;
@@ -178,15 +178,17 @@ void Receiver::Feed(uint8_t b, uint64_t nowMs) { FeedByteUs(b, nowMs * 1000); }
 void Receiver::FeedByteUs(uint8_t b, uint64_t nowUs) {
     AdvanceUs(nowUs);
     if (!opt_.paceInput) {
-        TakeByte(b, nowUs / 1000);
+        TakeByte(b, nowUs);
         return;
     }
-    const uint64_t byteUs = 10'000'000ull / static_cast<uint64_t>(BitRate());
-    lastInUs_ = std::max(nowUs_, lastInUs_) + byteUs;
+    lastInUs_ = std::max(nowUs_, lastInUs_) + ByteUs();
     in_.push_back({lastInUs_, b});
 }
 
-void Receiver::TakeByte(uint8_t b, uint64_t nowMs) {
+void Receiver::TakeByte(uint8_t b, uint64_t nowUs) {
+    byteEndUs_ = nowUs;
+    if (pending_.empty()) pendingStartUs_ = opt_.paceInput && nowUs >= ByteUs() ? nowUs - ByteUs() : nowUs;
+    const uint64_t nowMs = nowUs / 1000;
     if (opt_.type == 525)
         TakeByte525(b, nowMs);
     else
@@ -232,7 +234,7 @@ void Receiver::Execute(const std::string& cmd, uint64_t nowMs) {
 }
 
 void Receiver::Record(const std::string& text, bool taken, uint64_t nowMs) {
-    TraceEntry e{nowMs, text, taken};
+    TraceEntry e{nowMs, text, taken, pendingStartUs_, byteEndUs_};
     if (opt_.keepTrace) trace_.push_back(e);
     if (onCommand) onCommand(e);
 }

@@ -71,6 +71,9 @@ struct TraceEntry {
     uint64_t ms = 0;
     std::string text;               // the command without its carriage return
     bool taken = true;              // false: not understood, invalid or refused in local mode
+    // At the receiver: when the command's first byte began to come in and when its last
+    // byte had come (microseconds; with line speed these are a byte time apart at least).
+    uint64_t startUs = 0, endUs = 0;
 };
 
 class Receiver {
@@ -93,6 +96,9 @@ public:
     int ReadOutput(uint64_t nowMs);          // -1 when none is due
     std::string TakeOutput(uint64_t nowMs);  // every byte that is due
     size_t OutputQueued() const { return out_.size(); }
+    // With paced input: when the last byte fed will have come down the line (at once,
+    // without pacing).
+    uint64_t InputDoneUs() const { return in_.empty() ? nowUs_ : in_.back().dueUs; }
     // When something new can happen without input: the next reply byte falls due or the
     // sweep reports. UINT64_MAX when nothing is pending.
     uint64_t NextEventMs(uint64_t nowMs) const;
@@ -123,10 +129,11 @@ private:
     struct OutByte { uint64_t dueUs; uint8_t b; };
 
     void FeedByteUs(uint8_t b, uint64_t nowUs);
-    void TakeByte(uint8_t b, uint64_t nowMs);
+    void TakeByte(uint8_t b, uint64_t nowUs);
     void TakeByte535(uint8_t b, uint64_t nowMs);
     void TakeByte525(uint8_t b, uint64_t nowMs);
     void Execute(const std::string& cmd, uint64_t nowMs);
+    uint64_t ByteUs() const { return 10'000'000ull / static_cast<uint64_t>(BitRate()); }
     bool Run535(const std::string& cmd);
     bool Run525(const std::string& cmd);
     bool RunCommon(const std::string& cmd, bool& handled);
@@ -148,6 +155,8 @@ private:
     Noise noise_;
     std::string pending_;           // command being received
     size_t pendingLength_ = 0;      // NRD-525: length of the command being received
+    uint64_t pendingStartUs_ = 0;   // when the first byte of pending_ began to come in
+    uint64_t byteEndUs_ = 0;        // when the byte being taken had come in
     std::deque<OutByte> out_;
     uint64_t lastDueUs_ = 0;
     std::deque<OutByte> in_;        // with line speed: bytes still on their way to us
