@@ -108,7 +108,7 @@ void LoadCatalogue(Kav& k) {
         // rest as it was, and then takes today's settings for what it cannot know.
         CatalogueBytes image = CatalogueToBytes(db.cat);
         size_t n = std::min(bytes.size(), static_cast<size_t>(kCatalogueSize));
-        std::memcpy(image.data(), bytes.data(), n);
+        std::copy_n(bytes.begin(), n, image.begin());   // an empty file has no bytes at all
         if (n < static_cast<size_t>(kCatalogueSize)) {
             std::fill(image.begin() + kUpgradeFrom, image.end(), 0);
             PutI16(image.data() + kRadioDelayAt, db.radioDelay);
@@ -275,7 +275,7 @@ void LoadReceiverState(Kav& k) {
     if (LoadTable(k, kReceiverFile, &defaults, bytes) != 0) return;
     auto image = ReceiverStateToBytes(k.rx);
     size_t n = std::min(bytes.size(), image.size());
-    std::memcpy(image.data(), bytes.data(), n);
+    std::copy_n(bytes.begin(), n, image.begin());
     ReceiverStateFromBytes(image.data(), k.rx);
     if (n < image.size()) ReportFileError(k, 100, false);
 }

@@ -1,5 +1,6 @@
 // Scan statistics: SCANnn.DAT, the header that fixes the time base of the histograms, and
 // STATnn.DAT, one 18-byte record per record number of the log.
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/console.h"
@@ -102,7 +103,7 @@ void LoadScanHeader(Kav& k, int logNumber) {
         return;
     }
     size_t n = std::min(bytes.size(), defaults.size());
-    std::memcpy(defaults.data(), bytes.data(), n);
+    std::copy_n(bytes.begin(), n, defaults.begin());
     k.db.scan = ScanHeaderFromBytes(defaults.data());
     k.db.scan.present = 1;
     if (n < defaults.size()) ReportFileError(k, 100, false);
@@ -118,7 +119,10 @@ int OpenStatistics(Kav& k, int logNumber) {
     if (!ValidLog(logNumber)) return 0;
     Files& files = k.host.files;
     LoadScanHeader(k, logNumber);
+    // The log holds no more entries than its data file has records, whatever a damaged
+    // catalogue says: the statistics file is sized for those.
     int n = std::clamp(RecordCount(k, logNumber), 0, kMaxRecords);
+    if (k.db.data.IsOpen()) n = std::min<long>(n, files.SizeInRecords(k.db.data));
     std::string name = DataFileName("STAT", logNumber);
     int code = RetryFileOp(k, [&] {
         int c = files.Open(k.db.stats, name, kStatisticsSize);
