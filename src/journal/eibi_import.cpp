@@ -25,22 +25,15 @@ constexpr int kFrequencyWidth = 8;
 constexpr int kCodesWidth = 40;
 constexpr int kCodeLines = 3;   // lines of the codes found in the file
 
-// Besides the DOS result codes: what the file is when it is not one to read.
-constexpr int kNotRegularFile = -1;
-constexpr int kFileTooLarge = -2;
-
-// Reads the whole named file, which must be a regular file of at most
-// kMaxScheduleBytes: a FIFO or a device named by mistake is never opened for reading,
-// and no more is read than the file held when it was looked at.
+// Reads the whole named file through the open for files the listener names: a FIFO or
+// a device named by mistake is refused without waiting, and no more is read than the
+// file held when it was opened, at most kMaxScheduleBytes.
 int ReadScheduleFile(Kav& k, const std::string& name, std::string& bytes) {
     Files& files = k.host.files;
     bytes.clear();
-    long size = files.FileSize(name);
-    if (size >= 0 && !files.Exists(name)) return kNotRegularFile;
-    if (size > kMaxScheduleBytes) return kFileTooLarge;
     RecordFile f;
-    if (int code = files.Open(f, name, 1)) return code;
-    bytes.resize(static_cast<size_t>(std::max(size, 0L)));
+    if (int code = files.OpenListenerFile(f, name, kMaxScheduleBytes)) return code;
+    bytes.resize(static_cast<size_t>(std::clamp(files.SizeInRecords(f), 0L, kMaxScheduleBytes)));
     long done = 0;
     int code = files.Read(f, bytes.data(), static_cast<long>(bytes.size()), &done);
     files.Close(f);
@@ -73,17 +66,12 @@ bool ReadNamedSchedule(Kav& k, const std::string& typed, std::string& bytes, std
         int last = 0;
         int code = RetryFileOp(k, [&] {
             last = ReadScheduleFile(k, name, bytes);
-            return last == 2 || last == 3 || last < 0 ? 0 : last;
+            return last == 2 || last == 3 ? 0 : last;   // not there: the next name is tried
         });
         if (code != 0) {
             ClearScreen(k);
             return false;
         }
-        if (last == kNotRegularFile) TellAboutFile(k, {"File:" + name + " not a regular file"});
-        if (last == kFileTooLarge)
-            TellAboutFile(k, {"File:" + name + " file too large",
-                              "(a schedule is read up to " + std::to_string(kMaxScheduleBytes >> 20) + " MB)"});
-        if (last < 0) return false;
         if (last == 0) {
             shownName = name;
             return true;
@@ -295,9 +283,11 @@ void ImportEibiSchedule(Kav& k) {
         else if (++stored % 128 == 0) k.host.Present();
     }
     FinishScheduleLog(k, log);
-    SortScheduleLog(k);
-    if (choices->crunch) MergeContinuedEntries(k, log);
-    SaveLogIndex(k, log);
+    SortScheduleLog(k);   // saves the sorted index
+    if (choices->crunch) {
+        MergeContinuedEntries(k, log);
+        SaveLogIndex(k, log);
+    }
     CloseLogData(k);
     // Everything is on disk; leaving the journal opens the log afresh.
     k.db.loaded = false;

@@ -229,6 +229,8 @@ bool AnyCode(std::string_view field, const std::vector<std::string>& wanted) {
 // ---- Lines -------------------------------------------------------------------------------
 
 std::string Cp437FromSchedule(std::string_view bytes) {
+    // Most lines are plain ASCII and stay as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     if (IsUtf8Text(bytes)) {

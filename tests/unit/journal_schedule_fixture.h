@@ -55,11 +55,17 @@ protected:
         return EntryFromBytes(reinterpret_cast<const uint8_t*>(b.data() + at));
     }
 
-    // The live entries of the active log in list order.
+    // The live entries of the active log in list order, from one read of its data file.
     std::vector<LogEntry> Live() {
         std::vector<LogEntry> v;
         int log = k->db.cat.activeLog;
-        for (int p = 1; p <= LiveCount(*k, log); ++p) v.push_back(Record(log, RecordAt(*k, p)));
+        std::string b = Bytes(DataFileName("LOG", log));
+        for (int p = 1; p <= LiveCount(*k, log); ++p) {
+            size_t at = static_cast<size_t>(RecordAt(*k, p) - 1) * kEntrySize;
+            EXPECT_LE(at + kEntrySize, b.size()) << "position " << p;
+            if (at + kEntrySize > b.size()) return v;
+            v.push_back(EntryFromBytes(reinterpret_cast<const uint8_t*>(b.data() + at)));
+        }
         return v;
     }
 
