@@ -271,9 +271,23 @@ def check_bands(path):
 
 # --- KAV.DOC and kav.1 ------------------------------------------------------------
 
-KAV_OPTIONS = ["--help", "--version", "--dir", "--com1", "--com2", "--printer", "--graphics"]
+KAV_OPTIONS = ["--help", "--version", "--dir", "--com1", "--com2", "--printer", "--graphics",
+               "--demo-setup"]
 RXSIM_OPTIONS = ["--type", "--link", "--no-version", "--no-narrow", "--silent", "--garbage",
-                 "--line-speed", "--trace", "--band", "--seed"]
+                 "--line-speed", "--trace", "--band", "--seed", "--squelch"]
+
+
+def options_of(program):
+    """The options a built program's --help lists, so that the manuals follow the build."""
+    import subprocess
+    out = subprocess.run([program, "--help"], capture_output=True, text=True).stdout
+    return re.findall(r"^\s+(--[a-z0-9-]+)", out, re.M)
+
+
+if os.environ.get("KAV_BIN"):
+    KAV_OPTIONS = sorted(set(KAV_OPTIONS) | set(options_of(os.environ["KAV_BIN"])))
+if os.environ.get("RXSIM_BIN"):
+    RXSIM_OPTIONS = sorted(set(RXSIM_OPTIONS) | set(options_of(os.environ["RXSIM_BIN"])))
 
 
 def check_manual(path):

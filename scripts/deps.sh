@@ -3,6 +3,7 @@
 #   scripts/deps.sh run     building and running KAV (the default)
 #   scripts/deps.sh test    the same and what the tests need
 #   scripts/deps.sh sim     the same as run and python3 (tools/rxsim/kav-with-rxsim)
+#   scripts/deps.sh package the same as run and dpkg-dev (cpack -G DEB)
 #   scripts/deps.sh fuzz    the same as run and clang for the fuzzers
 #   scripts/deps.sh bench   the same as run and Google Benchmark
 # Each need is a command or a pkg-config module, with the Debian package that gives it.
@@ -15,11 +16,12 @@ run=(cmd:cmake=cmake cmd:c++=g++ cmd:make=make cmd:pkg-config=pkg-config
 case "$profile" in
   run) needs=("${run[@]}") ;;
   test) needs=("${run[@]}" pc:gtest=libgtest-dev cmd:tmux=tmux cmd:Xvfb=xvfb
-               cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:mount=mount) ;;
+               cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:dpkg-shlibdeps=dpkg-dev cmd:mount=mount) ;;
   sim) needs=("${run[@]}" cmd:python3=python3) ;;
+  package) needs=("${run[@]}" cmd:dpkg-shlibdeps=dpkg-dev) ;;
   fuzz) needs=("${run[@]}" cmd:clang++=clang) ;;
   bench) needs=("${run[@]}" pc:benchmark=libbenchmark-dev) ;;
-  *) echo "deps.sh: unknown profile '$profile' (run, test, sim, fuzz or bench)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown profile '$profile' (run, test, sim, package, fuzz or bench)" >&2; exit 2 ;;
 esac
 
 have() {
