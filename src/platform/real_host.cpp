@@ -44,10 +44,12 @@ public:
     }
 
     bool KeyWaiting() override {
-        if (decoder_.HasKey() || synthEsc_) return true;
+        if (synthEsc_) return true;
+        if (decoder_.HasKey() && !DropKeysWhileTooSmall()) return true;
         ReadInput();
         SettleEsc();
-        if (decoder_.HasKey() || WindowKeyWaiting()) return true;
+        if (decoder_.HasKey() && !DropKeysWhileTooSmall()) return true;
+        if (WindowKeyWaiting()) return true;
         // Asked to stop: an Esc every so often cancels whatever prompt, editor or scan
         // holds us, so the program gets back to its main loop and shuts down there. Spaced
         // out, so a loop that ignores Esc waits instead of spinning.
@@ -210,6 +212,20 @@ private:
             stdinOpen_ = false;
             ::raise(SIGHUP);
         }
+    }
+
+    // While the terminal is too small to show the screen nothing may happen out of the
+    // listener's sight: typed keys are thrown away with a beep. True when keys were
+    // dropped. Keys of the graphics window, which is in sight, are not touched.
+    bool DropKeysWhileTooSmall() {
+        if (TakeTerminalResize()) {
+            term_.Resized();
+            screen.MarkAllDirty();
+        }
+        if (!term_.TooSmall()) return false;
+        while (decoder_.HasKey()) decoder_.PopKey();
+        term_.Bell();
+        return true;
     }
 
     void SettleEsc() {

@@ -2,6 +2,7 @@
 // Before curses: its macros (timeout, erase, ...) would clash with our headers.
 #include "platform/real_host.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -197,6 +198,10 @@ bool TakeTerminalResize() {
 // ---------------------------------------------------------------------------------------
 // Terminal
 
+std::string ResizeRequest(int rows, int cols) {
+    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+}
+
 bool Terminal::Open(const TerminalOptions& opts, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -273,6 +278,7 @@ bool Terminal::Open(const TerminalOptions& opts, std::string* error) {
     full_ = true;
     smallShown_ = false;
     curX_ = curY_ = curVis_ = -1;
+    if (TooSmall()) AskForRoom(opts.resizeWaitMs);
 
     if (signals_) {
         gResetLen = 0;
@@ -341,12 +347,35 @@ void Terminal::DrawCell(int col, int row, const Cell& c) {
     mvadd_wch(row - 1, col - 1, &cc);
 }
 
+// Most terminal programs open with 24 rows: the terminal is asked for the screen's size
+// (never for less than it has) and given a moment to take it.
+void Terminal::AskForRoom(int waitMs) {
+    fflush(static_cast<FILE*>(out_));
+    const std::string ask = ResizeRequest(std::max(rows_, kScreenRows), std::max(cols_, kScreenCols));
+    if (::write(outFd_, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size())) return;
+    for (int waited = 0; waited < waitMs && TooSmall(); waited += 20) {
+        ::usleep(20000);
+        ReadSize();
+    }
+}
+
+// The size the terminal has now; true when it changed.
+bool Terminal::ReadSize() {
+    struct winsize ws {};
+    if (ioctl(outFd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    if (ws.ws_row == rows_ && ws.ws_col == cols_) return false;
+    resize_term(ws.ws_row, ws.ws_col);
+    getmaxyx(stdscr, rows_, cols_);
+    full_ = true;
+    return true;
+}
+
 void Terminal::DrawTooSmall() {
     erase();
     std::string l1 = "KAV needs a terminal of at least 80 x 25 characters.";
     std::string l2 = "This one has " + std::to_string(cols_) + " x " + std::to_string(rows_) +
                      ": please make the window larger.";
-    std::string l3 = "The program goes on; keys still work.";
+    std::string l3 = "Until then keys only beep; a scan or plot under way goes on.";
     int y = 0;
     for (const std::string* l : {&l1, &l2, &l3}) {
         if (y >= rows_) break;
@@ -411,10 +440,7 @@ void Terminal::Resized() {
     set_term(static_cast<SCREEN*>(screen_));
     // After a stop and continue the shell may have changed the modes: put ours back.
     reset_prog_mode();
-    struct winsize ws {};
-    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resize_term(ws.ws_row, ws.ws_col);
-    getmaxyx(stdscr, rows_, cols_);
+    ReadSize();
     full_ = true;
     smallShown_ = false;
 }

@@ -22,6 +22,10 @@ int Cp437FromUnicode(char32_t cp);
 // An ASCII look-alike for terminals without UTF-8 (+ - | for the box lines, # for shades).
 char Cp437ToAscii(uint8_t c);
 
+// The xterm window operation that asks the terminal for a text area of rows x cols
+// (xterm, the VTE terminals and others honour it; the rest ignore it).
+std::string ResizeRequest(int rows, int cols);
+
 struct TerminalOptions {
     int inFd = 0;
     int outFd = 1;
@@ -30,6 +34,8 @@ struct TerminalOptions {
     int unicode = -1;
     // Install the process-wide handlers (termination flag, resize, crash restore).
     bool handleSignals = true;
+    // How long Open waits for a terminal that was asked for more room to take it.
+    int resizeWaitMs = 300;
 };
 
 class Terminal {
@@ -60,6 +66,8 @@ private:
     void DrawCell(int col, int row, const Cell& c);
     short PairFor(int fg, int bg);
     void DrawTooSmall();
+    void AskForRoom(int waitMs);
+    bool ReadSize();
 
     void* screen_ = nullptr;   // SCREEN*
     void* in_ = nullptr;       // FILE*

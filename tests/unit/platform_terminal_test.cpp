@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/terminal.h"
 #include "platform/textscreen.h"
@@ -136,6 +137,57 @@ TEST(Terminal, TooSmallShowsANoticeAndAResizeRepaints) {
     EXPECT_FALSE(t.TooSmall());
     EXPECT_TRUE(t.Draw(s));
     EXPECT_NE(pty.Drain().find("LOGBOOK"), std::string::npos);
+}
+
+TEST(Terminal, AsksASmallTerminalForTheRoomAndTakesItWhenGiven) {
+    EXPECT_EQ(ResizeRequest(25, 80), "\x1b[8;25;80t");
+    {
+        // A terminal that does not answer: asked once, and the notice follows.
+        Pty pty(80, 24);
+        ASSERT_GE(pty.slave, 0);
+        Terminal t;
+        std::string err;
+        TerminalOptions o = OnPty(pty, "xterm-256color", 1);
+        o.resizeWaitMs = 40;
+        ASSERT_TRUE(t.Open(o, &err)) << err;
+        EXPECT_NE(pty.Drain().find("\x1b[8;25;80t"), std::string::npos);
+        EXPECT_TRUE(t.TooSmall());
+    }
+    {
+        // Wider than needed: the width is kept, only the rows are asked for.
+        Pty pty(132, 20);
+        Terminal t;
+        std::string err;
+        TerminalOptions o = OnPty(pty, "xterm-256color", 1);
+        o.resizeWaitMs = 0;
+        ASSERT_TRUE(t.Open(o, &err)) << err;
+        EXPECT_NE(pty.Drain().find("\x1b[8;25;132t"), std::string::npos);
+    }
+    {
+        // A terminal that takes the size while Open waits: the screen fits at once.
+        Pty pty(80, 24);
+        std::thread resizer([&] {
+            std::string seen;
+            for (int i = 0; i < 100 && seen.find("\x1b[8;25;80t") == std::string::npos; ++i) seen += pty.Drain();
+            pty.SetSize(80, 25);
+        });
+        Terminal t;
+        std::string err;
+        TerminalOptions o = OnPty(pty, "xterm-256color", 1);
+        o.resizeWaitMs = 2000;
+        ASSERT_TRUE(t.Open(o, &err)) << err;
+        resizer.join();
+        EXPECT_FALSE(t.TooSmall());
+        EXPECT_EQ(t.Rows(), 25);
+    }
+    {
+        // One that is big enough is not asked anything.
+        Pty pty(80, 25);
+        Terminal t;
+        std::string err;
+        ASSERT_TRUE(t.Open(OnPty(pty, "xterm-256color", 1), &err)) << err;
+        EXPECT_EQ(pty.Drain().find("\x1b[8;"), std::string::npos);
+    }
 }
 
 TEST(Terminal, RefusesWhatIsNotATerminal) {
