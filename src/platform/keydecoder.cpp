@@ -175,7 +175,10 @@ KeyDecoder::Status KeyDecoder::Parse(bool quiet, size_t* consumed, int* code) {
         if (b0 == 0) return Status::Done;            // Ctrl-@: no key of ours
         if (b0 == 0x7F) { *code = key::BackSpace; return Status::Done; }
         if (b0 < 0x80) { *code = b0; return Status::Done; }
-        if (utf8_) return ParseUtf8(quiet, consumed, code);
+        bool valid = false;
+        Status st = ParseUtf8(quiet, consumed, code, &valid);
+        if (st == Status::NeedMore || valid || utf8_) return st;
+        *consumed = 1;   // not UTF-8: the meta form of an Alt key
         int scan = AltScanCode(static_cast<uint8_t>(b0 & 0x7F));
         if (scan >= 0) *code = KeyCodeFromScan(static_cast<uint8_t>(scan));
         return Status::Done;
@@ -320,9 +323,10 @@ KeyDecoder::Status KeyDecoder::ParseSs3(size_t start, bool alt, bool quiet, size
     return Status::Done;
 }
 
-KeyDecoder::Status KeyDecoder::ParseUtf8(bool quiet, size_t* consumed, int* code) {
+KeyDecoder::Status KeyDecoder::ParseUtf8(bool quiet, size_t* consumed, int* code, bool* valid) {
     uint8_t b0 = buf_[0];
-    size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    // C0, C1 and F5..FF never start a character.
+    size_t len = b0 >= 0xC2 && b0 <= 0xDF ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
     *consumed = 1;
     if (len == 0) return Status::Done;   // a stray continuation byte
     char32_t cp = b0 & (0x7F >> len);
@@ -337,9 +341,11 @@ KeyDecoder::Status KeyDecoder::ParseUtf8(bool quiet, size_t* consumed, int* code
         cp = (cp << 6) | (b & 0x3F);
     }
     *consumed = len;
+    *valid = true;
     // Only the upper half: a typed glyph must not arrive as a control code.
     int c = Cp437FromUnicode(cp);
     if (c >= 0x80) *code = c;
+    else ++unmapped_;
     return Status::Done;
 }
 

@@ -20,9 +20,11 @@ class KeyDecoder {
 public:
     static constexpr int kEscTimeoutMs = 25;
 
-    // utf8: the terminal sends UTF-8, so characters beyond ASCII are read as UTF-8 and
-    // become their code page 437 code. Otherwise a byte with the 8th bit set is the
-    // "meta" form of Alt plus the lower seven bits.
+    // Characters beyond ASCII sent as UTF-8 become their code page 437 code, whatever
+    // the locale says (a UTF-8 terminal under LANG=C still sends UTF-8); one that code
+    // page does not have is dropped and counted. utf8 false: a byte with the 8th bit set
+    // that does not start a UTF-8 character is the "meta" form of Alt plus the lower
+    // seven bits.
     explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
     void Feed(uint8_t b);
@@ -36,6 +38,8 @@ public:
     bool HasKey() const { return !keys_.empty(); }
     uint8_t PopKey();
     size_t KeysQueued() const { return keys_.size(); }
+    // Characters dropped since the last call because code page 437 has none for them.
+    int TakeUnmapped() { int n = unmapped_; unmapped_ = 0; return n; }
 
 private:
     enum class Status { Done, NeedMore };
@@ -45,12 +49,13 @@ private:
     Status Parse(bool quiet, size_t* consumed, int* code);
     Status ParseCsi(size_t start, bool alt, bool quiet, size_t* consumed, int* code);
     Status ParseSs3(size_t start, bool alt, bool quiet, size_t* consumed, int* code);
-    Status ParseUtf8(bool quiet, size_t* consumed, int* code);
+    Status ParseUtf8(bool quiet, size_t* consumed, int* code, bool* valid);
 
     bool utf8_;
     std::vector<uint8_t> buf_;
     bool skipping_ = false;   // inside an over-long sequence: drop up to its final byte
     std::deque<uint8_t> keys_;
+    int unmapped_ = 0;
 };
 
 // The scan code a PC gives for Alt plus this character (US layout), or -1 when it has none.

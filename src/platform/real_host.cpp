@@ -204,6 +204,8 @@ private:
                 if (got > 0) {
                     decoder_.Feed(std::string_view(buf, static_cast<size_t>(got)));
                     lastByteMs_ = MonotonicMs();
+                    // A character the screen's code page does not have cannot be typed.
+                    if (decoder_.TakeUnmapped() > 0) term_.Bell();
                     continue;
                 }
             }
@@ -229,8 +231,10 @@ private:
     }
 
     void SettleEsc() {
-        if (decoder_.Pending() && MonotonicMs() - lastByteMs_ >= KeyDecoder::kEscTimeoutMs)
+        if (decoder_.Pending() && MonotonicMs() - lastByteMs_ >= KeyDecoder::kEscTimeoutMs) {
             decoder_.Timeout();
+            if (decoder_.TakeUnmapped() > 0) term_.Bell();
+        }
     }
 
     // Takes the keys typed into the graphics window while it is open.

@@ -175,6 +175,37 @@ TEST(KeyDecoder, Utf8BecomesCodePage437AndMetaIsAlt) {
     EXPECT_EQ(Decode("\xe4", true, false), std::vector<int>{key::AltD});
 }
 
+// A UTF-8 terminal under a locale that is not UTF-8 (LANG=C): the characters it sends
+// are still characters, never Alt keys; what code page 437 lacks is dropped and counted.
+TEST(KeyDecoder, Utf8IsReadWhateverTheLocaleSays) {
+    struct Case { const char* bytes; std::vector<int> keys; int unmapped; };
+    const Case cases[] = {
+        {"\xc3\xa4", {132}, 0},                 // ä, not Alt-C and "."
+        {"\xc3\xa9", {130}, 0},                 // é
+        {"\xc3\xb1", {164}, 0},                 // ñ
+        {"\xc3\x9f", {225}, 0},                 // ß
+        {"\xc2\xb0", {248}, 0},                 // °
+        {"a\xc3\xa4" "b", {'a', 132, 'b'}, 0},
+        {"\xc5\x93", {}, 1},                    // œ: not in the code page
+        {"\xe2\x82\xac", {}, 1},               // €
+        {"\xf0\x9f\x98\x80x", {'x'}, 1},      // an emoji
+        {"\xe2\x98\xba", {}, 1},               // ☺ would be Ctrl-A: dropped
+        {"\xe1" "b", {0x1E, 'b'}, 0},           // not UTF-8: meta Alt-a, then b
+    };
+    for (bool utf8 : {false, true}) {
+        for (const Case& c : cases) {
+            if (utf8 && std::string(c.bytes) == "\xe1" "b") continue;   // meta is for non-UTF-8 only
+            KeyDecoder d(utf8);
+            d.Feed(c.bytes);
+            d.Timeout();
+            std::vector<int> got;
+            while (d.HasKey()) got.push_back(d.PopKey());
+            EXPECT_EQ(got, c.keys) << c.bytes << (utf8 ? " (UTF-8 locale)" : " (C locale)");
+            EXPECT_EQ(d.TakeUnmapped(), c.unmapped) << c.bytes;
+        }
+    }
+}
+
 TEST(KeyDecoder, ShiftF1AndAltF10ShareCodesWithLetters) {
     // What the commands rely on: Shift-F1 is "T", Alt-F10 is "q", Alt-I is Ctrl-W.
     EXPECT_EQ(Decode("\x1b[1;2P"), std::vector<int>{'T'});
