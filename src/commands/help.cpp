@@ -44,7 +44,7 @@ bool Printed(Kav& k, const HelpLine& line) {
 void ReportPrinterFailure(Kav& k, int code, const Printer& p) {
     if (code == 0) return;
     if (!p.message.empty()) ShowPrompt(k, p.message.substr(0, kScreenCols - 1));
-    ReportFileError(k, code, false);
+    ReportFileError(k, code, false, PrinterName(k.host.settings));
 }
 
 }  // namespace

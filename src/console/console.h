@@ -43,19 +43,33 @@ NumberAnswer AskNumber(Kav& k, int column, int row, std::string_view label);
 
 std::string UpperText(std::string_view text);
 
+// Texts shortened to fit width columns. A path keeps its end, where the file's own name
+// stands: "/home/.../logs/LOG01.DAT". A line with a reason at its end is shortened in its
+// path (a name that ends it) first, then cut: FitLine("Snapshot not saved: ", reason).
+std::string ShortenPath(std::string_view path, int width);
+std::string FitText(std::string_view text, int width);
+std::string FitLine(std::string_view lead, std::string_view reason, int width);
+
 // The file error report. Returns the key pressed (a-z upper-cased), or 0 when code is 0.
+// The file is named on the line below the error: the one given, or else the file of the
+// host's last file operation.
 const char* FileErrorMessage(int code);
-uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed);
+uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed, std::string_view file = {});
 
 // The retry convention for opens and creates: try until success or Esc at the report.
 // Returns the last result code (0 on success).
+// With file, the report names it (for what is not a file of the host, the printer).
 template <class Op>
-int RetryFileOp(Kav& k, Op op) {
+int RetryFileOp(Kav& k, std::string_view file, Op op) {
     for (;;) {
         int code = op();
         if (code == 0) return 0;
-        if (ReportFileError(k, code, true) == key::Esc) return code;
+        if (ReportFileError(k, code, true, file) == key::Esc) return code;
     }
+}
+template <class Op>
+int RetryFileOp(Kav& k, Op op) {
+    return RetryFileOp(k, std::string_view{}, op);
 }
 
 }  // namespace kav

@@ -56,7 +56,37 @@ const char* FileErrorMessage(int code) {
     return "Undefined error";
 }
 
-uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed) {
+std::string ShortenPath(std::string_view path, int width) {
+    if (width <= 0) return {};
+    if (static_cast<int>(path.size()) <= width) return std::string(path);
+    if (width <= 3) return std::string(path.substr(path.size() - static_cast<size_t>(width)));
+    return "..." + std::string(path.substr(path.size() - static_cast<size_t>(width - 3)));
+}
+
+std::string FitText(std::string_view text, int width) {
+    if (width <= 0) return {};
+    return std::string(text.substr(0, static_cast<size_t>(width)));
+}
+
+std::string FitLine(std::string_view lead, std::string_view reason, int width) {
+    const int room = width - static_cast<int>(lead.size());
+    if (static_cast<int>(reason.size()) <= room) return std::string(lead) + std::string(reason);
+    // A reason that names a file is shortened in the file's path first ("/a/b/c: Permission
+    // denied" keeps its last words), anything else at its end.
+    std::string r(reason);
+    const size_t slash = r.find('/');
+    if (slash != std::string::npos && room > 0) {
+        size_t end = r.find(':', slash);
+        if (end == std::string::npos) end = r.size();
+        const int over = static_cast<int>(r.size()) - room;
+        const int pathLen = static_cast<int>(end - slash);
+        if (pathLen - over >= 8)
+            r = r.substr(0, slash) + ShortenPath(r.substr(slash, end - slash), pathLen - over) + r.substr(end);
+    }
+    return FitText(std::string(lead) + r, width);
+}
+
+uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed, std::string_view file) {
     if (code == 0) return 0;
     TextScreen& s = k.host.screen;
     ClearToEnd(k);
@@ -69,7 +99,13 @@ uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed) {
     s.Write(number);
     s.Write(" ");
     s.WriteLn(FileErrorMessage(code));
+    // Which file it was, in full where it fits: the message alone does not tell.
+    const std::string& last = k.host.files.LastFile();
+    const std::string name = !file.empty() ? std::string(file) : last.empty() ? std::string() : k.host.files.PathOf(last);
     SetColour(k, 3, Layer::Fg);
+    constexpr std::string_view kFileLabel = "File: ";
+    if (!name.empty())
+        s.WriteLn(std::string(kFileLabel) + ShortenPath(name, s.WinWidth() - 1 - static_cast<int>(kFileLabel.size())));
     s.WriteLn();
     s.Write("Type <SPACE> to continue");
     if (cancelAllowed) s.Write(" <ESC> to cancel command");

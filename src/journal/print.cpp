@@ -99,7 +99,7 @@ void PrintLog(Kav& k) {
     }
     // A printer that cannot be reached is reported, rather than printed into nothing.
     Printer p;
-    if (RetryFileOp(k, [&] { return OpenPrinter(k.host.settings, p); }) != 0) {
+    if (RetryFileOp(k, PrinterName(k.host.settings), [&] { return OpenPrinter(k.host.settings, p); }) != 0) {
         CloseLogData(k);
         return;
     }
@@ -131,7 +131,7 @@ void PrintLog(Kav& k) {
     if (code == 0) return;
     // A print command that failed has usually said why.
     if (!p.message.empty()) ShowPrompt(k, p.message.substr(0, kScreenCols - 1));
-    ReportFileError(k, code, false);
+    ReportFileError(k, code, false, PrinterName(k.host.settings));
 }
 
 }  // namespace kav

@@ -144,6 +144,7 @@ int Files::Write(RecordFile& f, const void* buf, long count) {
 
 int Files::Flush(RecordFile& f) {
     if (!f.IsOpen()) return 103;
+    lastFile_ = f.name;
     return ::fsync(f.fd) == 0 ? 0 : CodeFromErrno(errno, true);
 }
 

@@ -81,13 +81,21 @@ public:
 
     static int CodeFromErrno(int err, bool writing);
 
+    // The file of the last operation (as named to it; a record file by the name it was
+    // opened with), so that a report of its result can name it.
+    const std::string& LastFile() const { return lastFile_; }
+
 private:
-    int Injected(FileOp op, const std::string& name) const { return inject ? inject(op, name) : 0; }
+    int Injected(FileOp op, const std::string& name) const {
+        lastFile_ = name;
+        return inject ? inject(op, name) : 0;
+    }
     int PathCode(const std::string& path, int err) const;
     static int WriteProtectedCode(const std::string& path);
     static int ReadFd(int fd, std::vector<uint8_t>& bytes);
     static void SplitLines(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines);
     std::string dir_;
+    mutable std::string lastFile_;
 };
 
 }  // namespace kav

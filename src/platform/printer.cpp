@@ -121,15 +121,16 @@ int OpenFile(const std::string& path, Printer& p) {
 
 }  // namespace
 
+std::string PrinterName(const HostSettings& settings) {
+    if (!settings.printer.empty()) return settings.printer;
+    return (settings.dataDir.empty() ? std::string(".") : settings.dataDir) + "/LPT1.PRN";
+}
+
 int OpenPrinter(const HostSettings& settings, Printer& p) {
     p = Printer{};
     const std::string& dest = settings.printer;
     if (!dest.empty() && dest.front() == '|') return OpenCommand(TrimmedCommand(dest), p);
-    if (dest.empty()) {
-        std::string dir = settings.dataDir.empty() ? "." : settings.dataDir;
-        return OpenFile(dir + "/LPT1.PRN", p);
-    }
-    return OpenFile(dest, p);
+    return OpenFile(PrinterName(settings), p);
 }
 
 void PrinterWrite(Printer& p, std::string_view text) {

@@ -22,6 +22,9 @@ struct Printer {
     bool IsOpen() const { return out != nullptr; }
 };
 
+// The printer as the listener named it: "|command", a file's path, or the data folder's
+// LPT1.PRN.
+std::string PrinterName(const HostSettings& settings);
 // Opens the printer; returns 0 or a result code for the file error report.
 int OpenPrinter(const HostSettings& settings, Printer& p);
 void PrinterWrite(Printer& p, std::string_view text);

@@ -188,11 +188,13 @@ TEST_F(HelpTest, PrinterFailureIsReported) {
     s.printer = "|cat >/dev/null; echo 'lp: no default destination' >&2; exit 1";
     Start(s);
     WriteSummary({HelpFileLine(' ', "line", "DB")});
-    Keys({key::Space});
-    PrintHelpFile(*k);
-    EXPECT_EQ(host->KeysLeft(), 0u);
+    // As the report waits for its key: the command's words, the error and the printer,
+    // not the help file read before.
+    EXPECT_THROW(PrintHelpFile(*k), ScriptExhausted);
     EXPECT_EQ(Row(1), "lp: no default destination");
     EXPECT_EQ(Row(2), "Error # 160 Device write fault");
+    EXPECT_EQ(Row(3), ("File: " + s.printer).substr(0, 79));
+    EXPECT_EQ(Row(5), "Type <SPACE> to continue");
 }
 
 }  // namespace

@@ -40,6 +40,43 @@ TEST_F(ConsoleTest, ReportWithoutCancelAndUnknownCode) {
     EXPECT_EQ(Row(9), "Type <SPACE> to continue");
 }
 
+TEST_F(ConsoleTest, ReportNamesTheFileOfTheFailedOperation) {
+    ListWindow(*k);
+    RecordFile f;
+    const int code = host->files.Open(f, "LOG07.DAT", 145);
+    ASSERT_EQ(code, 2);
+    Keys({key::Space});
+    ReportFileError(*k, code, true);
+    EXPECT_EQ(Row(7), "Error #   2 File not found");
+    EXPECT_EQ(Row(8), "File: " + host->files.PathOf("LOG07.DAT"));
+    EXPECT_EQ(Row(9), "");
+    EXPECT_EQ(Row(10), "Type <SPACE> to continue <ESC> to cancel command");
+
+    // A long path keeps its end, the file's own name, and stays on its row.
+    const std::string deep = "/" + std::string(120, 'd') + "/import/SKED.TXT";
+    ListWindow(*k);
+    Keys({key::Space});
+    ReportFileError(*k, 2, false, deep);
+    const std::string shown = Row(8);
+    EXPECT_EQ(shown.size(), 79u);
+    EXPECT_EQ(shown.substr(0, 9), "File: ...");
+    EXPECT_EQ(shown.substr(shown.size() - 16), "/import/SKED.TXT");
+    EXPECT_EQ(Row(9), "");
+}
+
+TEST(ConsoleFit, ShorteningKeepsWhatMattersAndNeverPassesTheWidth) {
+    EXPECT_EQ(ShortenPath("/a/b/LOG01.DAT", 80), "/a/b/LOG01.DAT");
+    EXPECT_EQ(ShortenPath("/home/listener/kav/logs/LOG01.DAT", 20), "...av/logs/LOG01.DAT");
+    // The path gives way, the reason at the end stays whole.
+    EXPECT_EQ(FitLine("Snapshot not saved: ", "cannot write /home/listener/kav/KAV0001.PNG: Permission denied", 66),
+              "Snapshot not saved: cannot write ...KAV0001.PNG: Permission denied");
+    for (int width : {0, 1, 3, 10, 40, 76, 79}) {
+        EXPECT_LE(static_cast<int>(ShortenPath(std::string(300, 'x'), width).size()), width);
+        EXPECT_LE(static_cast<int>(FitText(std::string(300, 'x'), width).size()), width);
+        EXPECT_LE(static_cast<int>(FitLine("Lead: ", "/" + std::string(300, 'p') + ": reason", width).size()), width);
+    }
+}
+
 TEST_F(ConsoleTest, CodeZeroShowsNothingAndReadsNoKey) {
     Type("x");
     std::string before = Row(1);
