@@ -16,7 +16,8 @@ run=(cmd:cmake=cmake cmd:c++=g++ cmd:make=make cmd:pkg-config=pkg-config
 case "$profile" in
   run) needs=("${run[@]}") ;;
   test) needs=("${run[@]}" pc:gtest=libgtest-dev cmd:tmux=tmux cmd:Xvfb=xvfb
-               cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:dpkg-shlibdeps=dpkg-dev cmd:mount=mount) ;;
+               cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:dpkg-shlibdeps=dpkg-dev cmd:mount=mount
+               cmd:rigctl=libhamlib-utils) ;;
   sim) needs=("${run[@]}" cmd:python3=python3) ;;
   package) needs=("${run[@]}" cmd:dpkg-shlibdeps=dpkg-dev) ;;
   fuzz) needs=("${run[@]}" cmd:clang++=clang) ;;

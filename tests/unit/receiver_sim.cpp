@@ -80,6 +80,32 @@ TEST(RxSim, SweepMovesAtTheTuneRate) {
     rx.Feed("F09580000\r", 1000);   // a new frequency stops it
     rx.Advance(2000);
     EXPECT_EQ(rx.state().hz, 9580000);
+    // Out of remote mode the receiver stays where the sweep has got to: what the program
+    // reads afterwards is where its readings ended.
+    rx.Feed("Y+\r", 2000);
+    rx.Advance(2500);
+    rx.Feed("H0\r", 2500);
+    rx.Advance(3500);
+    EXPECT_EQ(rx.state().hz, 9630000);
+}
+
+TEST(RxSim, TheQueriesHamlibSends) {
+    Receiver rx = Make(535);
+    rx.Feed("T\rH1\rC005\rL\rL004006\r", 0);
+    EXPECT_EQ(rx.TakeOutput(0), "T1\rC005V\rL005V\rL004V\rL005V\rL006V\r");
+    // K writes a channel without tuning to it; L and C read it back.
+    rx.Feed("K005104061950001\rL005\r", 0);
+    EXPECT_EQ(rx.state().hz, 9580000);
+    rx.Feed("L\rL005005\rC005\r", 0);
+    EXPECT_EQ(rx.TakeOutput(0), "L005104061950001\rL005104061950001\rC005\rI104061950001\r");
+    rx.Feed("T0\rT\r", 0);
+    EXPECT_EQ(rx.TakeOutput(0), "T0\r");
+    rx.Feed("K2001040619500\rL200200\r", 0);   // no channel 200, a cut K
+    for (const TraceEntry& e : rx.Trace()) {
+        // L takes nothing or two channel numbers
+        if (e.text == "L005" || e.text == "K2001040619500" || e.text == "L200200")
+            EXPECT_FALSE(e.taken) << e.text;
+    }
 }
 
 TEST(RxSim, BandModelAndSquelch) {

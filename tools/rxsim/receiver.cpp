@@ -288,6 +288,30 @@ void Receiver::ApplyChannel(const Channel& c) {
     st_.attenuator = c.attenuator;
 }
 
+bool Receiver::ParseChannel(std::string_view digits, int& number, Channel& c) const {
+    if (!AllDigits(digits) || (digits.size() != 15 && digits.size() != 14)) return false;
+    const bool hasAtt = digits.size() == 15;
+    number = static_cast<int>(Number(digits.substr(0, 3)));
+    size_t p = 3;
+    c = Channel{};
+    c.used = true;
+    c.attenuator = hasAtt ? digits[p++] - '0' : st_.attenuator;
+    c.bandwidth = digits[p++] - '0';
+    c.mode = digits[p++] - '0';
+    c.hz = Number(digits.substr(p, 8));
+    c.agc = digits[p + 8] - '0';
+    return number <= 199 && c.attenuator <= 1 && c.bandwidth <= 3 && c.mode <= 8 && c.agc <= 2 &&
+           c.hz >= MinHz() && c.hz <= MaxHz();
+}
+
+std::string Receiver::ChannelLine535(int channel) const {
+    const Channel& c = st_.channels[static_cast<size_t>(std::clamp(channel, 0, 199))];
+    const std::string head = Format("L%03lld", channel);
+    if (!c.used) return head + "V";
+    return head + std::to_string(c.attenuator) + std::to_string(c.bandwidth) +
+           std::to_string(c.mode) + Format("%08lld", c.hz) + std::to_string(c.agc);
+}
+
 void Receiver::ReportChange(char what) {
     // An NRD-535 reports changes only while "I1" is in force; an NRD-525 answers every
     // change made in remote mode with the changed setting's line.
@@ -338,6 +362,8 @@ bool Receiver::RunCommon(const std::string& cmd, bool& handled) {
     switch (cmd[0]) {
         case 'H':
             if (!Digit(rest, 0, 1, d)) return false;
+            // Back under its own knobs the receiver stays where the sweep has got to.
+            if (d == 0) StopSweep();
             // An NRD-525 taken into remote mode tells its whole setting, which is how a
             // program learns what it is about to change (the narrow filter probe).
             if (opt_.type == 525 && d == 1 && !st_.remote) {
@@ -456,22 +482,29 @@ bool Receiver::Run535(const std::string& cmd) {
             lastReportedHz_ = st_.hz;
             return true;
         }
-        case 'S': {   // S ccc [a] b m ffffffff g: write a channel; 199 is also tuned
-            if (!SettingAllowed() || !AllDigits(rest) || (rest.size() != 15 && rest.size() != 14))
-                return false;
-            const bool hasAtt = rest.size() == 15;
-            const int ch = static_cast<int>(Number(rest.substr(0, 3)));
-            size_t p = 3;
+        case 'K': {   // K ccc a b m ffffffff g: write a channel, nothing else changes
+            int ch = 0;
             Channel c;
-            c.used = true;
-            c.attenuator = hasAtt ? rest[p++] - '0' : st_.attenuator;
-            c.bandwidth = rest[p++] - '0';
-            c.mode = rest[p++] - '0';
-            c.hz = Number(rest.substr(p, 8));
-            c.agc = rest[p + 8] - '0';
-            if (ch > 199 || c.attenuator > 1 || c.bandwidth > 3 || c.mode > 8 || c.agc > 2 ||
-                c.hz < MinHz() || c.hz > MaxHz())
-                return false;
+            if (!SettingAllowed() || rest.size() != 15 || !ParseChannel(rest, ch, c)) return false;
+            st_.channels[static_cast<size_t>(ch)] = c;
+            return true;
+        }
+        case 'L': {   // "L": the selected channel; "L" ccc ccc: each channel from..to
+            if (rest.empty()) {
+                Send(ChannelLine535(st_.channel));
+                return true;
+            }
+            if (rest.size() != 6 || !AllDigits(rest)) return false;
+            const int from = static_cast<int>(Number(rest.substr(0, 3)));
+            const int to = static_cast<int>(Number(rest.substr(3, 3)));
+            if (from > to || to > 199) return false;
+            for (int ch = from; ch <= to; ++ch) Send(ChannelLine535(ch));
+            return true;
+        }
+        case 'S': {   // S ccc [a] b m ffffffff g: write a channel; 199 is also tuned
+            int ch = 0;
+            Channel c;
+            if (!SettingAllowed() || !ParseChannel(rest, ch, c)) return false;
             st_.channels[static_cast<size_t>(ch)] = c;
             if (ch == 199) {
                 const State before = st_;
@@ -491,9 +524,13 @@ bool Receiver::Run535(const std::string& cmd) {
             if (!SettingAllowed() || !Digit(rest, 0, 1, d)) return false;
             st_.jack = d;
             return true;
-        case 'T':
+        case 'T':   // "T" asks whether the receiver is on (Hamlib asks before anything)
+            if (rest.empty()) {
+                Send("T" + std::to_string(st_.power));
+                return true;
+            }
             if (!SettingAllowed() || !Digit(rest, 0, 1, d)) return false;
-            st_.nap = d;
+            st_.power = d;
             return true;
         case 'Y':   // "Y+" sweeps upward at the tune rate, "Y-" downward, anything else stops
             if (!SettingAllowed()) return false;

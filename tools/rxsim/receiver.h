@@ -59,7 +59,8 @@ struct State {
     int ssbShift = 1;               // 0 on, 1 off
     int bfoOffset = 0;              // Hz
     int xSetting = 1;
-    int jack = 0, nap = 0;          // "O" and "T"
+    int jack = 0;                   // "O"
+    int power = 1;                  // "T": 1 on, 0 asleep (the timer's power switch)
     bool remote = false;            // "H1"
     bool reports = false;           // "I1"
     int channel = 0;                // channel last selected with "C"
@@ -123,6 +124,9 @@ public:
 
     // The report forms: an NRD-535 "I" line, and the NRD-525 lines of the settings.
     std::string StatusLine535() const;
+    // An NRD-535 channel as "L" reads it: "L" + channel + attenuator, bandwidth, mode,
+    // 8 frequency digits and AGC, or "L" + channel + "V" when the channel is vacant.
+    std::string ChannelLine535(int channel) const;
     std::vector<std::string> StatusLines525() const;
 
 private:
@@ -142,6 +146,8 @@ private:
     bool SetMode(int digit);
     bool SetBandwidth(int digit);
     void ApplyChannel(const Channel& c);
+    // "ccc a b m ffffffff g" (15 digits) or without the attenuator (14) into a channel.
+    bool ParseChannel(std::string_view digits, int& number, Channel& c) const;
     void StopSweep() { st_.sweep = 0; }
     void ReportChange(char what);
     void ReportAll();
