@@ -70,13 +70,17 @@ bool ReadFirstByte(Kav& k, uint8_t& byte) {
     return WaitForByte(k, kFirstByteWaitMs) && ReadByte(k, byte);
 }
 
-std::string ReadReplyLine(Kav& k) {
+std::string ReadReplyLine(Kav& k, bool* complete) {
+    if (complete) *complete = false;
     if (Demo(k)) return "000000";
     std::string text;
     uint8_t b = 0;
     while (text.size() < kMaxReplyLine && !k.link.failed) {
         if (!WaitForByte(k, kReplySilenceMs) || !ReadByte(k, b)) break;
-        if (b == 13) break;
+        if (b == 13) {
+            if (complete) *complete = true;
+            break;
+        }
         text += static_cast<char>(b);
     }
     return text;

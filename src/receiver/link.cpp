@@ -70,11 +70,23 @@ std::string ReplyLine(uint8_t first, const std::string& rest) {
 
 // After a probe's first byte: the first byte taken (or the 'X' of no reply) with the
 // rest of its line.
-std::string FirstReplyLine(Kav& k, uint8_t& first) {
+std::string FirstReplyLine(Kav& k, uint8_t& first, bool* complete = nullptr) {
     first = 'X';
     ReadFirstByte(k, first);
     k.host.Delay(kProbePauseMs);
-    return ReplyLine(first, ReadReplyLine(k));
+    return ReplyLine(first, ReadReplyLine(k, complete));
+}
+
+// The ROM version letter of a "?" reply, '?' unless the line is well formed: "?", plain
+// text, the letter last and its carriage return straight after. A noise byte on the
+// line must not become a version, which would make the program treat an unknown
+// receiver as one whose settings it can read.
+char VersionLetterOf(const std::string& line, bool complete) {
+    if (!complete || line.size() < 2 || line[0] != '?') return '?';
+    for (char c : line)
+        if (c < '!' || c > '~') return '?';
+    const char letter = line.back();
+    return letter >= 'A' && letter <= 'Z' ? letter : '?';
 }
 
 }  // namespace
@@ -119,14 +131,14 @@ void ProbeVersion(Kav& k) {
     }
     k.link.versionLetter = '?';
     uint8_t first = 'X';
-    const std::string line = FirstReplyLine(k, first);
-    if (line.size() > 1 && line[0] == '?') k.link.versionLetter = line.back();
+    bool complete = false;
+    const std::string line = FirstReplyLine(k, first, &complete);
+    k.link.versionLetter = VersionLetterOf(line, complete);
     // The second "?" of the greeting has its own reply; its first byte is read as part
     // of the line, so the line is formed with the first reply's first byte.
     k.host.Delay(kProbePauseMs);
-    const std::string second = ReplyLine(first, ReadReplyLine(k));
-    if (k.link.versionLetter == '?' && second.size() > 1 && second[0] == '?')
-        k.link.versionLetter = second.back();
+    const std::string second = ReplyLine(first, ReadReplyLine(k, &complete));
+    if (k.link.versionLetter == '?') k.link.versionLetter = VersionLetterOf(second, complete);
     k.db.radioDelay = k.link.versionLetter == '?' ? 150 : 0;
 }
 

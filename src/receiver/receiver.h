@@ -76,7 +76,8 @@ void SendReportToggle(Kav& k);         // "I0" then "I1": the unassigned keys
 bool ReadFirstByte(Kav& k, uint8_t& byte);
 // The rest of a reply line up to its carriage return; ends after about 0.8 s of silence
 // or at 255 characters. Demo: "000000".
-std::string ReadReplyLine(Kav& k);
+// complete (when given) tells whether the carriage return came.
+std::string ReadReplyLine(Kav& k, bool* complete = nullptr);
 bool LinkFailed(const Kav& k);
 
 void SetFrequency(Kav& k, double khz);     // demo: stored in k.rx.frequency

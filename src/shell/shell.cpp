@@ -243,6 +243,9 @@ void StartCommandLayer(Kav& k) {
     UnpackSettings(k);
     SetUpScreen(k);
     ConnectReceiverHooks(k);
+    // The clock is read before the log is opened: a scan header made now starts its
+    // history at the current GMT hour.
+    GmtClock(k, true);
     ActivateLog(k, k.db.cat.activeLog);
     if (Nrd535(k)) InitGraphics(k);
     else ProbeNarrowFilter(k);

@@ -136,6 +136,29 @@ TEST(StartUp, ReadyFolderShowsTheMainScreen) {
     ShutDown(k);
 }
 
+TEST(StartUp, AScanHeaderMadeAtStartBeginsAtTheCurrentGmtHour) {
+    test::TempDir dir;
+    ReadyFolder(dir);
+    HostSettings hs;
+    hs.dataDir = dir.path();
+    {
+        TestHost host(hs);
+        Kav k(host);
+        LoadCatalogue(k);
+        k.db.cat.logs[0].name = "ONE";
+        k.db.cat.logsInUse = 1;
+        k.db.cat.activeLog = 1;
+        SaveCatalogue(k);
+    }
+    TestHost host(hs, {2026, 12, 22, 21, 39, 0, 0});   // GMT offset 0
+    Kav k(host);
+    host.Type("Q");
+    EXPECT_EQ(RunProgram(k), 0);
+    const std::string scan = test::ReadFileBytes(dir.File("SCAN01.DAT"));
+    ASSERT_GE(scan.size(), 20u);
+    EXPECT_EQ(static_cast<uint8_t>(scan[18]) | static_cast<uint8_t>(scan[19]) << 8, 21);
+}
+
 TEST(MainLoop, ASwitchesToTheInactiveLog) {
     test::TempDir dir;
     ReadyFolder(dir);

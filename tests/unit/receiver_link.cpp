@@ -97,6 +97,28 @@ TEST_F(ReceiverTest, AnNrd535WithoutVersionIsAnOlderReceiver) {
     EXPECT_EQ(Sent(), (Texts{"?", "?"}));
 }
 
+TEST_F(ReceiverTest, TheVersionLetterComesOnlyFromAWellFormedReply) {
+    struct Case { const char* line; char letter; };
+    const Case cases[] = {
+        {"?NRD535F\r", 'F'},
+        {"?NRD535\xC7\r", '?'},      // a noise byte where the letter was
+        {"?NR\xB1D535F\r", '?'},     // noise inside the line
+        {"?NRD535F\x07\r", '?'},     // something between the letter and the CR
+        {"?NRD535F", '?'},            // cut: no carriage return came
+        {"?NRD535f\r", '?'},
+        {"?NRD535\xC7\r?NRD535G\r", 'G'},   // the second "?" answers well
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        in.clear();
+        StartScripted(535);
+        Feed(c.line);
+        ProbeVersion(*k);
+        EXPECT_EQ(k->link.versionLetter, c.letter);
+        EXPECT_EQ(RadioDelay(*k), c.letter == '?' ? 150 : 0);
+    }
+}
+
 TEST_F(ReceiverTest, XSettingOffAtStartIsNotRestored) {
     rxsim::Options o;
     o.xSetting = 0;
