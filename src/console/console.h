@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/textscreen.h"
 #include "shell/keys.h"
 
 namespace kav {
@@ -33,6 +34,20 @@ void ChooseColours(Kav& k);
 
 // Field editor: "[" at column of screen row (row + 1); returns accepted (false on Esc).
 bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string& text);
+
+// The field editor's messages, each shown for a refused key.
+extern const std::string_view kFieldMessages[5];
+
+// Where a field's message goes (window coordinates): right of the field from column
+// (column + width + 6) when it fits there; else ending at the window's right edge if that
+// leaves two blanks after "]"; else on a blank stretch of the row below the field or the
+// one above (whose cells are put back afterwards); else cut to what fits right of it.
+struct MessageSpot {
+    int x = 0, y = 0;
+    int length = 0;          // the characters written (less than the message when cut)
+    bool fieldRow = true;    // on the field's row, in the space right of the field
+};
+MessageSpot PlaceFieldMessage(const TextScreen& s, int column, int fieldRow, int width, int length);
 
 struct NumberAnswer {
     int value = 0;

@@ -21,7 +21,11 @@ struct Field {
     bool insert = false;
     bool messageShown = false;
     std::vector<Cell> markerRow;   // the marker row as it was, in a window without row 25
+    MessageSpot message;           // where the message stands while it is shown
+    std::vector<Cell> underMessage;   // what it covers on another row than the field's
 };
+
+enum FieldMessage { kStayRight, kStayLeft, kInvalidCharacter, kMaxCharacters, kNotANumber };
 
 // Writes text from column x of window row y without moving the cursor and without the
 // wrap a console would do at the right edge: a field near column 80 must not scroll
@@ -70,21 +74,37 @@ void DrawRest(Field& f) {
             std::string_view(f.text).substr(static_cast<size_t>(f.cursor)));
 }
 
-void ShowMessage(Field& f, std::string_view message) {
+// Absolute cells of window row y from column x on, n of them.
+std::vector<Cell> SaveCells(const TextScreen& s, int x, int y, int n) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < n; ++i) cells.push_back(s.At(s.WinLeft() + x - 1 + i, s.WinTop() + y - 1));
+    return cells;
+}
+
+void ShowMessage(Field& f, FieldMessage which) {
     TextScreen& s = f.k.host.screen;
+    const std::string_view text = kFieldMessages[which];
     Beep(f.k.host);
     // Keys typed ahead were meant for a field state the user did not get.
     f.k.host.FlushKeys();
     DrawHighlighted(f);
+    f.message = PlaceFieldMessage(s, f.column, f.screenRow, f.width, static_cast<int>(text.size()));
+    if (!f.message.fieldRow) f.underMessage = SaveCells(s, f.message.x, f.message.y, f.message.length);
     SetColour(f.k, 6, Layer::Fg);
-    PutText(s, f.column + f.width + 6, f.screenRow, message);
+    PutText(s, f.message.x, f.message.y, text.substr(0, static_cast<size_t>(f.message.length)));
     FieldColours(f.k);
     f.messageShown = true;
 }
 
 void RemoveMessage(Field& f) {
-    PlainColours(f.k);
-    ClearFrom(f.k.host.screen, f.column + f.width + 5, f.screenRow);
+    TextScreen& s = f.k.host.screen;
+    if (f.message.fieldRow) {
+        PlainColours(f.k);
+        ClearFrom(s, f.column + f.width + 5, f.screenRow);
+    } else {
+        for (size_t i = 0; i < f.underMessage.size(); ++i)
+            s.Put(s.WinLeft() + f.message.x - 1 + static_cast<int>(i), s.WinTop() + f.message.y - 1, f.underMessage[i]);
+    }
     FieldColours(f.k);
     f.messageShown = false;
 }
@@ -143,11 +163,11 @@ bool NumericKey(uint8_t ch, int cursor) {
 
 void TypeChar(Field& f, uint8_t ch) {
     if (f.cursor == f.width) {
-        ShowMessage(f, "Max characters entered");
+        ShowMessage(f, kMaxCharacters);
         return;
     }
     if (f.numeric && !NumericKey(ch, f.cursor)) {
-        ShowMessage(f, "Key not a number");
+        ShowMessage(f, kNotANumber);
         return;
     }
     size_t at = static_cast<size_t>(f.cursor);
@@ -179,13 +199,47 @@ void TrimTrailingBlanks(std::string& s) {
 
 }  // namespace
 
+const std::string_view kFieldMessages[5] = {
+    "Please stay right of '['", "Please stay left of ']'", "Invalid Character",
+    "Max characters entered", "Key not a number",
+};
+
+namespace {
+
+bool BlankCells(const TextScreen& s, int x, int y, int n) {
+    for (int i = 0; i < n; ++i)
+        if (s.At(s.WinLeft() + x - 1 + i, s.WinTop() + y - 1).ch != ' ') return false;
+    return true;
+}
+
+}  // namespace
+
+MessageSpot PlaceFieldMessage(const TextScreen& s, int column, int fieldRow, int width, int length) {
+    const int right = s.WinWidth();
+    const int afterField = column + width + 1;   // the "]"
+    MessageSpot spot{column + width + 6, fieldRow, length, true};
+    if (spot.x + length - 1 <= right) return spot;
+    spot.x = std::max(afterField + 3, right - length + 1);
+    if (spot.x + length - 1 <= right) return spot;
+    // No room beside the field: under it or over it, where nothing stands.
+    const int x = std::clamp(column + 1, 1, std::max(1, right - length + 1));
+    const int n = std::min(length, right - x + 1);
+    for (int y : {fieldRow + 1, fieldRow - 1}) {
+        if (y < 1 || y > s.WinHeight() || n < length) continue;
+        if (BlankCells(s, x, y, n)) return {x, y, n, false};
+    }
+    spot.x = std::min(afterField + 2, right + 1);
+    spot.length = std::max(0, right - spot.x + 1);
+    return spot;
+}
+
 bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string& text) {
     TextScreen& s = k.host.screen;
     width = std::clamp(width, 1, 255);
     if (numeric && text == "-0.00") text = "0.00";
     const std::string saved = text;
     Field f{k, column, row + 1, width, numeric, PadTo(text, width), 0, false, false,
-            SaveMarkerRow(k, row + 1)};
+            SaveMarkerRow(k, row + 1), {}, {}};
     bool accepted = true;
 
     s.GotoXY(column, f.screenRow);
@@ -201,11 +255,11 @@ bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string
         } else {
             switch (c) {
                 case key::Left:
-                    if (f.cursor == 0) ShowMessage(f, "Please stay right of '['");
+                    if (f.cursor == 0) ShowMessage(f, kStayRight);
                     else --f.cursor;
                     break;
                 case key::Right:
-                    if (f.cursor == f.width) ShowMessage(f, "Please stay left of ']'");
+                    if (f.cursor == f.width) ShowMessage(f, kStayLeft);
                     else ++f.cursor;
                     break;
                 case key::Del: DeleteAtCursor(f); break;
@@ -221,7 +275,7 @@ bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string
                 case key::Home: f.cursor = 0; break;
                 case key::End: GoToEnd(f); break;
                 case key::Enter: done = true; break;
-                default: ShowMessage(f, "Invalid Character"); break;
+                default: ShowMessage(f, kInvalidCharacter); break;
             }
         }
         PlaceCursor(f);

@@ -27,7 +27,8 @@ void ShowPrompt(Kav& k, std::string_view text) {
     SetColour(k, 5, Layer::Bg);
     s.GotoXY(1, 1);
     s.ClrEol();
-    s.Write(text);
+    // One row: a longer text would run on into the status panel's frame.
+    s.Write(FitText(text, s.WinWidth() - 1));
     SetColour(k, 3, Layer::Fg);
 }
 
@@ -43,12 +44,9 @@ uint8_t AskKey(Kav& k, std::string_view text, bool alarm, int number) {
     } else {
         SetColour(k, 8, Layer::Fg);
     }
-    s.Write(text);
-    if (number > 0) {
-        s.Write(" [");
-        s.Write(std::to_string(number));
-        s.Write("]");
-    }
+    std::string question(text);
+    if (number > 0) question += " [" + std::to_string(number) + "]";
+    s.Write(FitText(question, s.WinWidth() - 1));
     uint8_t c = UpperKey(ReadKeyCode(k.host));
     SetColour(k, 3, Layer::Fg);
     return c;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/console.h"
 #include "graphics/graphics.h"
 #include "kav.h"
 #include "platform/png.h"
@@ -152,12 +153,14 @@ bool SaveGraphicsSnapshot(Kav& k) {
     else GetImage(fb, x1, y1, x2, y2, g.noteUnder);
     std::string path, error;
     const bool saved = SaveSnapshot(fb, k.host.settings.dataDir, &path, &error);
+    // The note stays inside the menu band, which a new menu line clears whole.
+    const int room = (x2 - x1 + 1) / kCharWidth;
     std::string note;
     if (saved) {
         const size_t slash = path.find_last_of('/');
-        note = "Saved " + (slash == std::string::npos ? path : path.substr(slash + 1));
+        note = FitLine("Saved ", slash == std::string::npos ? path : path.substr(slash + 1), room);
     } else {
-        note = "Snapshot not saved: " + error;
+        note = FitLine("Snapshot not saved: ", error, room);
     }
     const PenState pen = SavePen(fb);
     SetSolidFill(fb, gfx::Black);

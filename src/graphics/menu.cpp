@@ -12,7 +12,7 @@ namespace kav {
 namespace {
 
 void NotAvailable(Kav& k) {
-    ShowPrompt(k, "Graphics not available: " + k.gfx.unavailable);
+    ShowPrompt(k, FitLine("Graphics not available: ", k.gfx.unavailable, kScreenCols - 1));
     ListWindow(k);
 }
 

@@ -251,3 +251,87 @@ TEST(ConsoleText, UpperText) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+// Every message of the field editor, for a field anywhere on the screen: it stays inside
+// the screen, never on the field, and goes to another row only where nothing stands.
+TEST(FieldMessagePlace, EveryMessageFitsWhereverTheFieldStands) {
+    TextScreen s;
+    s.FullWindow();
+    for (std::string_view message : kFieldMessages) {
+        const int len = static_cast<int>(message.size());
+        for (int width : {1, 2, 3, 5, 8, 9, 19, 35}) {
+            for (int column = 1; column + width + 1 <= kScreenCols; ++column) {
+                for (int row : {1, 9, 25}) {
+                    const MessageSpot m = PlaceFieldMessage(s, column, row, width, len);
+                    SCOPED_TRACE(std::string(message) + " column " + std::to_string(column) +
+                                 " width " + std::to_string(width) + " row " + std::to_string(row));
+                    ASSERT_GE(m.x, 1);
+                    ASSERT_LE(m.x + m.length - 1, kScreenCols);
+                    ASSERT_GE(m.y, 1);
+                    ASSERT_LE(m.y, kScreenRows);
+                    if (m.y == row) {
+                        ASSERT_GT(m.x, column + width + 1);   // right of "]"
+                    }
+                    // On a blank screen there is always room for the whole message.
+                    ASSERT_EQ(m.length, len);
+                }
+            }
+        }
+    }
+}
+
+TEST(FieldMessagePlace, ThePartsPlaceWhereItFitsAndNothingIsOverwritten) {
+    TextScreen s;
+    s.FullWindow();
+    // Where it fits: column + width + 6, as always.
+    EXPECT_EQ(PlaceFieldMessage(s, 10, 5, 6, 24).x, 22);
+    // Close to the edge: ending at column 80.
+    const MessageSpot edge = PlaceFieldMessage(s, 50, 5, 5, 22);
+    EXPECT_EQ(edge.x, 59);
+    EXPECT_TRUE(edge.fieldRow);
+    // No room beside it: the row below, unless something stands there; then above.
+    const MessageSpot below = PlaceFieldMessage(s, 73, 9, 2, 16);
+    EXPECT_EQ(below.y, 10);
+    EXPECT_FALSE(below.fieldRow);
+    s.GotoXY(70, 10);
+    s.Write("text");
+    EXPECT_EQ(PlaceFieldMessage(s, 73, 9, 2, 16).y, 8);
+    s.GotoXY(70, 8);
+    s.Write("text");
+    // Nowhere free: cut to what fits right of the field, on its own row.
+    const MessageSpot cut = PlaceFieldMessage(s, 73, 9, 2, 16);
+    EXPECT_EQ(cut.y, 9);
+    EXPECT_EQ(cut.x, 78);
+    EXPECT_EQ(cut.length, 3);
+}
+
+// The place that failed: V's channel prompt, whose field ends at column 69 of its row.
+TEST_F(ConsoleTest, AMessageWithoutRoomBesideTheFieldIsReadWholeAndGoesAwayClean) {
+    ListWindow(*k);
+    screen().GotoXY(1, 8);
+    screen().Write("a list line that must stay");
+    const std::string before = Row(13);
+    Type("x");
+    // The script ends while the message stands.
+    EXPECT_THROW(AskNumber(*k, 2, 6, "starting channel (999 clears all)"), ScriptExhausted);
+    EXPECT_NE(Row(12).find("Enter starting channel (999 clears all) number <ESC> quits: ["), std::string::npos);
+    EXPECT_EQ(Row(13).substr(63), "Key not a number");
+    EXPECT_EQ(Row(13).substr(0, 26), "a list line that must stay");
+
+    // Once more from a clean row: the message is taken away again when the next key comes.
+    screen().GotoXY(1, 8);
+    screen().ClrEol();
+    screen().Write("a list line that must stay");
+    Type("x");
+    Type("7");
+    Keys({key::Enter});
+    const NumberAnswer a = AskNumber(*k, 2, 6, "starting channel (999 clears all)");
+    EXPECT_EQ(a.value, 7);
+    EXPECT_EQ(Row(13), before);
+}
+
+}  // namespace
+}  // namespace kav

@@ -2,6 +2,7 @@
 // reader of the graphics screens (F12 snapshots, a closed window).
 #include "graphics_fixture.h"
 #include "platform/png.h"
+#include "screen/screen.h"
 #include "shell/keys.h"
 
 namespace kav {
@@ -99,6 +100,21 @@ TEST_F(GraphicsFrame, F12SavesASnapshotAndNotesItForAMoment) {
     EXPECT_EQ(fb().pixels, before);
 }
 
+// A failed save with a long reason (the folder's path in it): the note is shortened to
+// the menu band, so a new menu line clears all of it.
+TEST_F(GraphicsFrame, ALongSnapshotNoteStaysInsideTheMenuBand) {
+    host->settings.dataDir = "/nonexistent/" + std::string(150, 'd') + "/log";
+    ShowGraphicsMenuLine(*k);
+    host->Key(key::F12Scan);
+    EXPECT_FALSE(PlotKeyWaiting(*k));
+    EXPECT_TRUE(TextAt(fb(), 1, 1, "Snapshot not saved: ", gfx::Green));
+    const int right = k->gfx.geometry.plotRight;
+    EXPECT_GT(CountColour(fb(), 1, 1, right, 8, gfx::Green), 0);
+    EXPECT_EQ(CountColour(fb(), right + 1, 0, 639, 9, gfx::Green), 0);
+    ShowPlotPrompt(*k, "Hit <SPACE BAR> to stop");
+    EXPECT_EQ(CountColour(fb(), 200, 0, 639, 9, gfx::Green), 0);
+}
+
 TEST_F(GraphicsFrame, SnapshotNoteGivesWayToANewMenuLine) {
     ShowGraphicsMenuLine(*k);
     host->Key(key::F12Scan);
@@ -135,9 +151,10 @@ public:
     GfxWindow& Graphics() override { return failing; }
     struct Failing : HeadlessWindow {
         bool Open(Framebuffer&, std::string* error) override {
-            *error = "No available video device";
+            *error = reason;
             return false;
         }
+        std::string reason = "No available video device";
     } failing;
 };
 
@@ -148,6 +165,23 @@ TEST(GraphicsMode, WithoutAWindowSaysWhyAndEveryScreenLeaves) {
     EXPECT_EQ(k.gfx.unavailable, "No available video device");
     EXPECT_FALSE(k.gfx.screenOpen);
     EXPECT_EQ(ReadPlotKey(k), 'Q');
+}
+
+// G without a display: the reason, however long, stays on the prompt line and leaves the
+// status panel's frame below it alone.
+TEST(GraphicsMode, ALongReasonStaysOnThePromptLine) {
+    NoDisplayHost host;
+    host.failing.reason = "SDL could not open a window: x11 not available (DISPLAY is not set); "
+                          "wayland not available; kmsdrm: no device";
+    Kav k(host);
+    k.link.currentType = 535;
+    SetUpScreen(k);
+    const std::string frame = host.screen.RowText(2);
+    GraphicsMenu(k);
+    const std::string prompt = host.screen.RowText(1);
+    EXPECT_EQ(prompt.substr(0, 24), "Graphics not available: ");
+    EXPECT_EQ(prompt.back(), ' ');   // column 80 stays free: the cursor stays on the row
+    EXPECT_EQ(host.screen.RowText(2), frame);
 }
 
 }  // namespace
