@@ -2,6 +2,7 @@
 // transmissions stored, sorted and crunched as after a schedule database import.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
