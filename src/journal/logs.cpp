@@ -66,6 +66,7 @@ void EmptyLog(Kav& k, int log) {
     e.position = 1;
     SaveCatalogue(k);
     WriteEmptyOrderings(k, log);
+    CutLogData(k, log, 0);
     SetLiveCount(k, log, 0);
 }
 

@@ -214,6 +214,7 @@ int TakeScheduleLog(Kav& k, const ScheduleLogChoice& c) {
     SetLiveCount(k, c.log, 0);
     // Saved now, so that a log left empty by a missing database is still on disk as such.
     SaveCatalogue(k);
+    CutLogData(k, c.log, 0);
     return c.log;
 }
 

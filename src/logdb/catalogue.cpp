@@ -98,12 +98,60 @@ Catalogue CreatedCatalogue(int radioDelay) {
     return c;
 }
 
+namespace {
+
+// Too short to hold the list of logs: the catalogue is lost, not merely old.
+constexpr size_t kLeastCatalogue = kLogsAt + kLogSize * kMaxLogs;
+
+// A catalogue made from the data files present, for a LOGLIST.DAT that is gone or cannot
+// be read: every LOGnn.DAT is a log named "LOGnn" with as many records as the file holds,
+// the settings at their defaults, the first log found active.
+Catalogue RebuiltCatalogue(Kav& k) {
+    Catalogue c = CreatedCatalogue(k.db.radioDelay);
+    for (int i = 1; i <= kMaxLogs; ++i) {
+        long size = k.host.files.FileSize(DataFileName("LOG", i));
+        if (size < 0) continue;
+        CatalogueEntry& e = c.logs[i - 1];
+        e.name = DataFileName("LOG", i).substr(0, 5);
+        e.count = static_cast<int16_t>(std::min<long>(size / kEntrySize, kMaxRecords));
+        e.position = 1;
+        ++c.logsInUse;
+        if (!c.activeLog) c.activeLog = static_cast<uint8_t>(i);
+    }
+    return c;
+}
+
+bool AnyDataFile(Kav& k) {
+    for (int i = 1; i <= kMaxLogs; ++i)
+        if (k.host.files.Exists(DataFileName("LOG", i))) return true;
+    return false;
+}
+
+void ShowRebuilt(Kav& k) {
+    k.host.screen.WriteLn("Log list rebuilt from the log files present");
+    k.host.Present();
+    k.host.Delay(1000);
+}
+
+}  // namespace
+
 void LoadCatalogue(Kav& k) {
     LogdbState& db = k.db;
     CatalogueBytes created = CatalogueToBytes(CreatedCatalogue(db.radioDelay));
     std::vector<uint8_t> defaults = ToVector(created.data(), created.size());
     std::vector<uint8_t> bytes;
-    if (LoadTable(k, kCatalogueFile, &defaults, bytes) == 0) {
+    // A missing or unreadable catalogue must not lose the logs whose files are all there.
+    bool lost = !k.host.files.Exists(kCatalogueFile) ||
+                k.host.files.FileSize(kCatalogueFile) < static_cast<long>(kLeastCatalogue);
+    int code = lost ? 0 : LoadTable(k, kCatalogueFile, nullptr, bytes);
+    if ((lost || code != 0) && AnyDataFile(k)) {
+        db.cat = RebuiltCatalogue(k);
+        ShowRebuilt(k);
+        // A file that is there but unreadable is left alone (LoadTable noted it).
+        if (code == 0) SaveCatalogue(k);
+    } else if (lost && LoadTable(k, kCatalogueFile, &defaults, bytes) == 0) {
+        db.cat = CatalogueFromBytes(bytes.size() >= created.size() ? bytes.data() : created.data());
+    } else if (code == 0 && !lost) {
         // What the file holds replaces the record in memory; a shorter file leaves the
         // rest as it was, and then takes today's settings for what it cannot know.
         CatalogueBytes image = CatalogueToBytes(db.cat);
@@ -119,8 +167,10 @@ void LoadCatalogue(Kav& k) {
     // A damaged catalogue must not point outside the logs or the arrays.
     Catalogue& c = db.cat;
     for (CatalogueEntry& e : c.logs) e.count = static_cast<int16_t>(std::clamp<int>(e.count, 0, kMaxRecords));
-    if (!ValidLog(c.activeLog)) c.activeLog = 0;
-    if (!ValidLog(c.inactiveLog)) c.inactiveLog = 0;
+    // A log number that names a free slot is no log: opening it would write the files of
+    // a log that does not exist.
+    if (!InUse(k, c.activeLog)) c.activeLog = 0;
+    if (!InUse(k, c.inactiveLog)) c.inactiveLog = 0;
     if (c.activeLog) {
         const CatalogueEntry& e = c.logs[c.activeLog - 1];
         db.activeCount = e.count;
@@ -208,11 +258,15 @@ int CountLiveFromIndexFile(Kav& k, int logNumber) {
         const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
         index.slots[i] = {GetI16(s), s[2]};
     }
-    if (!IndexIsPermutation(index, n)) return n;   // the pointer repair makes all live
+    // Records of the data file behind the index come back as live entries when the log
+    // is opened.
+    long records = k.host.files.FileSize(DataFileName("LOG", logNumber)) / kEntrySize;
+    int behind = static_cast<int>(std::clamp<long>(records, n, kMaxRecords)) - n;
+    if (!IndexIsPermutation(index, n)) return n + behind;   // the pointer repair makes all live
     int live = n;
     for (int r = 1; r <= n; ++r)
         if (index.slots[r].deleted) --live;
-    return live;
+    return live + behind;
 }
 
 }  // namespace

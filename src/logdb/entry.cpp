@@ -101,6 +101,13 @@ int OpenLogData(Kav& k, int logNumber) {
     return code;
 }
 
+void CutLogData(Kav& k, int logNumber, int records) {
+    std::string name = DataFileName("LOG", logNumber);
+    Files& files = k.host.files;
+    if (!files.Exists(name) || files.FileSize(name) <= static_cast<long>(records) * kEntrySize) return;
+    if (int code = files.Truncate(name, static_cast<long>(records) * kEntrySize)) ReportFileError(k, code, false);
+}
+
 void CloseLogData(Kav& k) {
     if (k.db.data.IsOpen()) k.host.files.Close(k.db.data);
     if (k.db.stats.IsOpen()) k.host.files.Close(k.db.stats);

@@ -70,10 +70,14 @@ void IdentityOrder(Kav& k, int n) {
     for (int i = 1; i <= n; ++i) k.db.index.slots[i] = {static_cast<int16_t>(i), 0};
 }
 
-void RepairPointers(Kav& k, int n) {
+void ShowPointerRepair(Kav& k) {
     ShowLine(k, "Attempting to correct pointer error");
     ShowLine(k, "file may need re-sorting");
     k.host.Delay(1000);
+}
+
+void RepairPointers(Kav& k, int n) {
+    ShowPointerRepair(k);
     IdentityOrder(k, n);
 }
 
@@ -195,35 +199,97 @@ void ClearMarks(Kav& k) {
 
 namespace {
 
-// Reads RECnn.DAT into the index and settles n. False when the file could not be read
-// and the user gave up.
+// Records of the data file that the first `named` positions of the index leave out
+// (a short RECnn.DAT, a count cut by a crash) become live entries behind the live ones, in
+// record order: an entry still in the data file is never lost. The records the index
+// names keep their places and flags. False when those positions are no valid index.
+bool TakeUnnamedRecords(LogIndex& index, int named, int n) {
+    std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+    for (int p = 1; p <= named; ++p) {
+        int r = index.slots[p].position;
+        if (r < 1 || r > n || seen[r]) return false;
+        seen[r] = true;
+    }
+    for (int r = named + 1; r <= n; ++r) index.slots[r].deleted = 0;
+    int p = named;
+    for (int r = 1; r <= n; ++r)
+        if (!seen[r]) index.slots[++p].position = static_cast<int16_t>(r);
+    return true;
+}
+
+// True when the live records stand in front of the deleted ones, as the list expects; else
+// they are put there, keeping their order, so that every live record is visible again.
+bool LiveInFront(LogIndex& index, int n) {
+    bool sorted = true, deletedSeen = false;
+    for (int p = 1; p <= n && sorted; ++p) {
+        bool deleted = index.slots[index.slots[p].position].deleted != 0;
+        if (!deleted && deletedSeen) sorted = false;
+        deletedSeen = deletedSeen || deleted;
+    }
+    if (sorted) return true;
+    std::vector<int16_t> live, deleted;
+    for (int p = 1; p <= n; ++p) {
+        int16_t r = index.slots[p].position;
+        (index.slots[r].deleted ? deleted : live).push_back(r);
+    }
+    int p = 1;
+    for (int16_t r : live) index.slots[p++].position = r;
+    for (int16_t r : deleted) index.slots[p++].position = r;
+    return false;
+}
+
+int CountLiveSlots(const LogIndex& index, int n) {
+    int live = n;
+    for (int r = 1; r <= n; ++r)
+        if (index.slots[r].deleted) --live;
+    return live;
+}
+
+// Reads RECnn.DAT into the index and settles n against the data file (open). False when
+// the file could not be read and the user gave up.
 bool LoadIndexFile(Kav& k, int logNumber, int& n) {
     LogdbState& db = k.db;
     std::vector<uint8_t> bytes;
     bool missing = false;
     if (ReadOrMissing(k, DataFileName("REC", logNumber), bytes, missing) != 0) return false;
 
-    bool allLive = false;
+    int records = static_cast<int>(std::min<long>(k.host.files.SizeInRecords(db.data), kMaxRecords));
+    int named = 0;   // positions the index file gives
+    bool repaired = false;
     if (missing) {
         // A log with entries whose index is gone is shown whole, in record order, rather
         // than cut to nothing; a new log gets its placeholder slot.
-        if (n > 0) { IdentityOrder(k, n); allLive = true; }
+        n = std::max(n, records);
+        if (n > 0) { IdentityOrder(k, n); repaired = true; }
     } else {
-        n = std::min<int>(n, static_cast<int>(bytes.size() / kSlotSize));
-        for (int i = 1; i <= n; ++i) {
+        named = std::min<int>(n, static_cast<int>(bytes.size() / kSlotSize));
+        for (int i = 1; i <= named; ++i) {
             const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
             db.index.slots[i] = {GetI16(s), s[2]};
         }
+        n = std::max(named, records);
     }
-    for (int i = n + 1; i <= kMaxRecords; ++i) db.index.slots[i] = IndexSlot{};
-    if (!IndexIsPermutation(db.index, n)) {
-        RepairPointers(k, n);
-        allLive = true;
+    for (int i = (missing ? n : named) + 1; i <= kMaxRecords; ++i) db.index.slots[i] = IndexSlot{};
+    if (!missing) {
+        bool whole = named == n;
+        if (whole ? !IndexIsPermutation(db.index, n) : !TakeUnnamedRecords(db.index, named, n)) {
+            RepairPointers(k, n);
+            repaired = true;
+        } else if (!whole || !LiveInFront(db.index, n)) {
+            if (!whole) LiveInFront(db.index, n);
+            ShowPointerRepair(k);
+            repaired = true;
+        }
     }
     db.activeCount = n;
-    db.cat.logs[logNumber - 1].count = static_cast<int16_t>(n);
-    if (missing || allLive) SaveIndexFile(k, logNumber);
-    if (allLive) SetLiveCount(k, logNumber, n);
+    int16_t& count = db.cat.logs[logNumber - 1].count;
+    bool recounted = count != n;
+    count = static_cast<int16_t>(n);
+    if (missing || repaired) SaveIndexFile(k, logNumber);
+    // A count that grew by the records taken back is on disk at once, so that they stay
+    // when the program ends without leaving the log.
+    if (repaired && recounted) SaveCatalogue(k);
+    if (repaired) SetLiveCount(k, logNumber, CountLiveSlots(db.index, n));
     return true;
 }
 

@@ -22,6 +22,10 @@ std::string DataFileName(std::string_view prefix, int logNumber);
 // when "Measure scan statistics" is on. Returns the last result code (0 = open).
 int OpenLogData(Kav& k, int logNumber);
 void CloseLogData(Kav& k);   // the data file and the statistics file, when open
+// Cuts LOGnn.DAT (when it is there) to its first records. Records behind a log's count
+// are taken for entries a crash cut off and come back at the next start, so a log that is
+// emptied or shortened on purpose loses them here.
+void CutLogData(Kav& k, int logNumber, int records);
 
 // A failed read is reported and gives an entry for now with frequency 0 and empty times.
 LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber);

@@ -182,6 +182,15 @@ int Files::Erase(const std::string& name) {
     return ::unlink(path.c_str()) == 0 ? 0 : PathCode(path, errno);
 }
 
+int Files::Truncate(const std::string& name, long bytes) {
+    if (int c = Injected(FileOp::Write, name)) return c;
+    std::string path = PathOf(name);
+    if (int c = WriteProtectedCode(path)) return c;
+    int rc;
+    do { rc = ::truncate(path.c_str(), bytes); } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : PathCode(path, errno);
+}
+
 int Files::Rename(const std::string& from, const std::string& to) {
     if (int c = Injected(FileOp::Rename, from)) return c;
     std::string a = PathOf(from), b = PathOf(to);

@@ -64,6 +64,7 @@ public:
     bool Exists(const std::string& name) const;
     long FileSize(const std::string& name) const;   // -1 when missing
     int Erase(const std::string& name);
+    int Truncate(const std::string& name, long bytes);   // an existing file, cut to bytes
     int Rename(const std::string& from, const std::string& to);
 
     // Text files. Lines come without their CR/LF (CR, LF or CR LF); a file ends at its

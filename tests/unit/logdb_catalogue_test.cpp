@@ -43,7 +43,7 @@ TEST_F(CatalogueTest, HandMadeCatalogueReadsBack) {
     b[1108] = 0x40; b[1109] = 0x53;                     // display word 21312
     b[1110] = 0x41; b[1111] = 0x08;                     // +/- word 2113
     b[1120] = 0x2C; b[1121] = 0x01;                     // radio delay 300
-    b[1124] = 5;                                        // inactive log 5
+    b[1124] = 3;                                        // inactive log 3
     b[1126] = 1;                                        // S-meter display off
     Put("LOGLIST.DAT", b);
     LoadCatalogue(*k);
@@ -57,7 +57,7 @@ TEST_F(CatalogueTest, HandMadeCatalogueReadsBack) {
     EXPECT_EQ(k->db.activeCount, 42);
     EXPECT_EQ(k->db.listTop, 7);
     EXPECT_EQ(k->db.radioDelay, 300);
-    EXPECT_EQ(c.inactiveLog, 5);
+    EXPECT_EQ(c.inactiveLog, 3);
     EXPECT_EQ(c.stepIncrement, 5.0);
     const Settings& s = k->db.settings;
     EXPECT_FALSE(s.sMeterDisplayOn);

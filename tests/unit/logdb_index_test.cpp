@@ -92,11 +92,12 @@ TEST_F(IndexTest, MissingIndexOfALogWithEntriesIsRecovered) {
     EXPECT_EQ(Size("REC01.DAT"), 30);
 }
 
-TEST_F(IndexTest, ShortIndexCutsTheCount) {
-    std::string rec = IndexBytes({1, 2, 3});
+TEST_F(IndexTest, AShortIndexGetsTheRecordsBehindItBack) {
+    std::string rec = IndexBytes({3, 1, 2});
     ActivateWith(6, &rec);
-    EXPECT_EQ(k->db.activeCount, 3);
-    EXPECT_EQ(k->db.cat.logs[0].count, 3);
+    EXPECT_EQ(k->db.activeCount, 6);
+    EXPECT_EQ(k->db.cat.logs[0].count, 6);
+    EXPECT_EQ(Order(6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
 }
 
 TEST_F(IndexTest, LostTimesAreRebuiltWithTheTagsCleared) {
@@ -135,10 +136,10 @@ TEST_F(IndexTest, SavedOrderingsHaveTheirByteLayout) {
     k->db.times[2] = {-1, 9999, 0};
     k->db.frequencies[2] = 5.0;
     SetMarked(*k, 2, true);
-    k->db.index.slots[1] = {2, 0};
-    k->db.index.slots[2] = {1, 1};
+    k->db.index.slots[1] = {2, 1};
+    k->db.index.slots[2] = {1, 0};
     SaveLogIndex(*k, 1);
-    EXPECT_EQ(Bytes("REC01.DAT"), std::string("\x02\x00\x00\x01\x00\x01", 6));
+    EXPECT_EQ(Bytes("REC01.DAT"), std::string("\x02\x00\x01\x01\x00\x00", 6));
     EXPECT_EQ(Bytes("TIME01.DAT"), std::string("\xA2\x03\x78\x05\x01\xFF\xFF\x0F\x27\x00", 10));
     EXPECT_EQ(Bytes("FREQ01.DAT"), std::string("\x8E\x00\x00\x00\xB0\x15\x83\x00\x00\x00\x00\x20", 12));
     std::string marks = Bytes("MARK01.DAT");
@@ -151,7 +152,7 @@ TEST_F(IndexTest, SavedOrderingsHaveTheirByteLayout) {
     CloseLogData(*k);
     ASSERT_TRUE(ActivateLog(*k, 1));
     EXPECT_EQ(Order(2), (std::vector<int>{2, 1}));
-    EXPECT_TRUE(IsDeleted(*k, 2));
+    EXPECT_TRUE(IsDeleted(*k, 1));
     EXPECT_EQ(TimesOf(*k, 1).start, 930);
     EXPECT_TRUE(IdTag(*k, 1));
     EXPECT_DOUBLE_EQ(FrequencyOf(*k, 1), 9580.0);
