@@ -6,6 +6,7 @@
 #include "commands/common.h"
 #include "console/console.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "screen/screen.h"
 
@@ -93,6 +94,7 @@ void DeleteMarked(Kav& k) {
     if (!LogActive(k)) return;
     RememberCursor(k);
     if (!AskToContinue(k, "Delete ALL MARKED entries:  Type \"y\" to continue")) return;
+    FileChange change(k, ChangeKind::DeleteMarked);
     DeleteMarkedRecords(k);
     SaveLogIndex(k, k.db.cat.activeLog);
     RepaintList(k);

@@ -8,6 +8,7 @@
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 
 namespace kav {
@@ -87,28 +88,33 @@ int CountLive(Kav& k, int n) {
 
 }  // namespace
 
-bool StoreImportedEntry(Kav& k, int logNumber, const LogEntry& entry, int& slotCursor) {
+std::vector<int> DeletedInListOrder(Kav& k) {
+    std::vector<int> deleted;
+    for (int p = 1; p <= k.db.activeCount; ++p)
+        if (IsDeleted(k, RecordAt(k, p))) deleted.push_back(RecordAt(k, p));
+    return deleted;
+}
+
+Stored StoreImportedEntry(Kav& k, int logNumber, const LogEntry& entry, int& slotCursor) {
     int& n = k.db.activeCount;
-    if (n >= kMaxRecords) return false;
     slotCursor = std::max(slotCursor, 1);
     while (slotCursor <= n && !IsDeleted(k, RecordAt(k, slotCursor))) ++slotCursor;
-    int r = 0;
-    if (slotCursor <= n) {
-        r = RecordAt(k, slotCursor);
-    } else {
+    bool reuse = slotCursor <= n;
+    if (!reuse && n >= kMaxRecords) return Stored::LogFull;
+    int r = reuse ? RecordAt(k, slotCursor) : n + 1;
+    k.host.screen.Write('.');
+    if (!WriteLogEntryOrStop(k, entry, r)) return Stored::Stopped;
+    if (!reuse) {
         ++n;
         slotCursor = n;
         SetRecordAt(k, n, n);
-        r = n;
     }
-    k.host.screen.Write('.');
     SetDeleted(k, r, false);
-    WriteLogEntry(k, entry, r);
     // The target's statistics file is open with its data file: a reused or overwritten
     // record must not keep the scan history of the entry it held before.
     if (k.db.stats.IsOpen()) ClearEntryStatistics(k, r);
     k.db.cat.logs[logNumber - 1].count = static_cast<int16_t>(n);
-    return true;
+    return Stored::Yes;
 }
 
 void ImportAsciiFile(Kav& k) {
@@ -135,6 +141,8 @@ void ImportAsciiFile(Kav& k) {
     LogChoice target = CreateLog(k, true);
     if (!target.found) return;
     int log = target.log;
+    // The entries written stay if the program is killed before the import ends.
+    FileChange change(k, ChangeKind::Import);
     KeepScanHeader keepHeader(k);   // until the imported log is the active one
     CloseLogData(k);
     if (OpenLogData(k, log) != 0) {
@@ -156,6 +164,7 @@ void ImportAsciiFile(Kav& k) {
         CloseLogData(k);
         return;
     }
+    change.ImportInto(log, DeletedInListOrder(k));
 
     bool asked = false;
     uint8_t unspecified = 4;
@@ -170,7 +179,9 @@ void ImportAsciiFile(Kav& k) {
     for (std::string& line : lines) {
         if (line.size() > kMaxImportLine) line.resize(kMaxImportLine);
         LogEntry e = ParseAsciiLine(line, mode);
-        if (StoreImportedEntry(k, log, e, slot) && ++stored % 128 == 0) k.host.Present();
+        Stored result = StoreImportedEntry(k, log, e, slot);
+        if (result == Stored::Stopped) break;   // Esc at the report: what is written stays
+        if (result == Stored::Yes && ++stored % 128 == 0) k.host.Present();
     }
     lines.clear();
 

@@ -12,6 +12,7 @@
 #include "journal/journal_internal.h"
 #include "journal/schedule_import.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "shell/config.h"
 
@@ -276,6 +277,8 @@ void ImportEibiSchedule(Kav& k) {
     k.db.loaded = true;
     ClearScreen(k);
     s.Write("Importing.");
+    FileChange change(k, ChangeKind::Import);   // a crash keeps the entries written
+    change.ImportInto(log, {});
     BeginScheduleLog(k, log);
     const std::string date = TodaysDate(k);
     int stored = 0, dropped = 0;

@@ -72,8 +72,12 @@ uint8_t DefaultBandwidth(uint8_t mode);
 using ModeSource = std::function<uint8_t()>;
 LogEntry ParseAsciiLine(std::string_view line, const ModeSource& unspecifiedMode);
 // Stores one imported entry in the target log, whose index is loaded in memory: into the
-// next deleted record from slotCursor on, else a new record. False when the log is full.
-bool StoreImportedEntry(Kav& k, int logNumber, const LogEntry& entry, int& slotCursor);
+// next deleted record from slotCursor on, else a new record. A record that cannot be
+// written is reported with retry or cancel; the entry counts only once it is written.
+enum class Stored { Yes, LogFull, Stopped };
+Stored StoreImportedEntry(Kav& k, int logNumber, const LogEntry& entry, int& slotCursor);
+// The deleted records of the active log in list order: those an import fills first.
+std::vector<int> DeletedInListOrder(Kav& k);
 
 // The longest line the import reads; the rest of a longer line is dropped.
 constexpr size_t kMaxImportLine = 255;

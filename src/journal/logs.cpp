@@ -9,6 +9,7 @@
 #include "journal/journal_internal.h"
 #include "kav.h"
 #include "logdb/bytes.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 
 namespace kav {
@@ -55,6 +56,7 @@ void WriteEmptyOrderings(Kav& k, int log) {
 }
 
 void EmptyLog(Kav& k, int log) {
+    FileChange change(k, ChangeKind::CreateLog);
     if (log == k.db.cat.activeLog) {
         // What memory holds of the active log must not be stored back over the empty log.
         k.db.activeCount = 0;
@@ -198,6 +200,7 @@ void RenameLog(Kav& k) {
             TellRow1(k, name + ": Duplicate log name <SPACE> to continue:");
             continue;
         }
+        FileChange change(k, ChangeKind::RenameLog);
         k.db.cat.logs[choice.log - 1].name = name;
         SaveCatalogue(k);
         break;
@@ -211,6 +214,9 @@ void DeleteLog(Kav& k) {
     int log = choice.log;
     if (TellRow1(k, "DELETE " + NameOf(k, log) + "?") != 'Y') return;
 
+    // The catalogue and the log's files go together: a crash cannot leave a listed log
+    // without its files, nor files that the next log in the slot would take for its own.
+    FileChange change(k, ChangeKind::DeleteLog);
     Catalogue& cat = k.db.cat;
     cat.logs[log - 1].name.clear();
     cat.logs[log - 1].count = 0;

@@ -6,6 +6,7 @@
 #include "commands/sort.h"
 #include "console/console.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "shell/keys.h"
 
@@ -204,6 +205,7 @@ ScheduleLogChoice AskScheduleLogName(Kav& k, std::string_view suggestedName) {
 
 int TakeScheduleLog(Kav& k, const ScheduleLogChoice& c) {
     if (c.log == 0) return 0;
+    FileChange change(k, ChangeKind::CreateLog);
     CatalogueEntry& e = k.db.cat.logs[static_cast<size_t>(c.log - 1)];
     if (!c.exists) {
         e.name = c.name;
@@ -608,10 +610,15 @@ void ImportScheduleDatabase(Kav& k, ScheduleFormat format) {
         return;
     }
     k.db.loaded = true;
-    if (ReadScheduleDatabase(k, format, log, d)) {
-        SortScheduleLog(k);
-        CrunchDuplicates(k, log);
-        SaveLogIndex(k, log);
+    {
+        // The entries read stay if the program is killed before the import ends.
+        FileChange change(k, ChangeKind::Import);
+        change.ImportInto(log, {});
+        if (ReadScheduleDatabase(k, format, log, d)) {
+            SortScheduleLog(k);
+            CrunchDuplicates(k, log);
+            SaveLogIndex(k, log);
+        }
     }
     CloseLogData(k);
     // Everything is on disk; leaving the journal opens the log afresh.

@@ -13,6 +13,7 @@
 #include "journal/journal.h"
 #include "journal/journal_internal.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "shell/shell.h"
 
@@ -133,6 +134,8 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
     LogdbState& db = k.db;
     if (!InUse(k, source) || !InUse(k, target) || source == target) return 0;
 
+    // Both logs and the catalogue change together, or (after a crash) not at all.
+    FileChange change(k, move ? ChangeKind::Move : ChangeKind::Write);
     KeepScanHeader keepHeader(k);
     // The source's tables, read from its files with its data file open (a missing time
     // file is rebuilt from it).

@@ -153,6 +153,15 @@ void WriteLogEntry(Kav& k, const LogEntry& entry, int recordNumber) {
     WriteLogEntry(k, k.db.data, entry, recordNumber);
 }
 
+bool WriteLogEntryOrStop(Kav& k, const LogEntry& entry, int recordNumber) {
+    EntryBytes b = EntryToBytes(entry);
+    Files& files = k.host.files;
+    return RetryFileOp(k, [&] {
+               int code = files.Seek(k.db.data, recordNumber - 1L);
+               return code == 0 ? files.Write(k.db.data, b.data(), 1) : code;
+           }) == 0;
+}
+
 LogEntry NewEntryFromReceiver(Kav& k) {
     LogEntry e;
     e.date = LastChars(k.shell.year, 2) + k.shell.month + k.shell.day;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "kav.h"
 #include "logdb/bytes.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 
 namespace kav {
@@ -347,6 +348,7 @@ bool LoadLogIndex(Kav& k, int logNumber) {
 
 void SaveLogIndex(Kav& k, int logNumber) {
     if (!ValidLog(logNumber)) return;
+    FileChange change(k, ChangeKind::Index);   // the index and its orderings agree after a crash
     SaveIndexFile(k, logNumber);
     SaveOrderings(k, logNumber);
 }
@@ -406,6 +408,7 @@ void StoreListPosition(Kav& k) {
     LogdbState& db = k.db;
     int a = db.cat.activeLog;
     if (!ValidLog(a) || !db.loaded) return;
+    FileChange change(k, ChangeKind::Catalogue);
     CatalogueEntry& e = db.cat.logs[a - 1];
     e.count = static_cast<int16_t>(db.activeCount);
     e.position = static_cast<int16_t>(std::max(1, CursorPosition(k)));

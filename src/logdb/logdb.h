@@ -37,6 +37,10 @@ LogEntry ReadLogEntry(Kav& k, int recordNumber, bool& read);
 void WriteLogEntry(Kav& k, RecordFile& file, const LogEntry& entry, int recordNumber);
 void WriteLogEntry(Kav& k, const LogEntry& entry, int recordNumber);
 
+// Writes into the active log with the retry/cancel report: false when the listener gave up
+// (Esc), and the record is then not written.
+bool WriteLogEntryOrStop(Kav& k, const LogEntry& entry, int recordNumber);
+
 LogEntry NewEntryFromReceiver(Kav& k);
 
 struct EntryTimeValues {

@@ -41,6 +41,17 @@ struct LogIndex {
     std::vector<IndexSlot> slots = std::vector<IndexSlot>(kMaxRecords + 1);
 };
 
+// The change of several files in progress (logdb/change.h).
+struct ChangeState {
+    int depth = 0;                  // nested FileChange scopes; 0 = none open
+    uint8_t kind = 0;               // ChangeKind of the outermost
+    StagedChange staged;
+    int importLog = 0;              // an import: the log it fills
+    std::vector<std::pair<int16_t, uint64_t>> reuse;   // its reused records, old contents' hash
+    bool journal = true;            // off only to measure what the journal costs
+    std::string recovered;          // the line the start showed for a journal left behind
+};
+
 struct LogdbState {
     Catalogue cat;                           // LOGLIST.DAT
     Settings settings;                       // unpacked from cat
@@ -70,6 +81,8 @@ struct LogdbState {
     // Whole-file tables that exist but could not be read this run; they are not
     // written over (see LoadTable).
     std::vector<std::string> unreadTables;
+
+    ChangeState change;
 
     // Set by the log screen. cursorPosition gives the list position of the entry under
     // the cursor (0 when there is none); without it the line under the saved list cursor

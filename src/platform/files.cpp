@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +128,7 @@ int Files::Write(RecordFile& f, const void* buf, long count) {
     if (!f.IsOpen()) return 103;
     if (int c = Injected(FileOp::Write, f.name)) return c;
     if (f.readOnly) return f.readOnly;
+    if (int c = NoteWritten(f)) return c;
     size_t want = static_cast<size_t>(count) * f.recSize;
     size_t put = 0;
     auto* p = static_cast<const uint8_t*>(buf);
@@ -165,18 +168,54 @@ long Files::SizeInRecords(RecordFile& f) {
 }
 
 bool Files::Exists(const std::string& name) const {
+    if (const auto* f = StagedFile(name)) {
+        if (f->op == StagedChange::Op::Erase) return false;
+        if (f->op == StagedChange::Op::Replace) return true;
+    }
     struct stat st {};
     return stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long Files::FileSize(const std::string& name) const {
+    const auto* f = StagedFile(name);
+    if (f && f->op == StagedChange::Op::Erase) return -1;
+    if (f && f->op == StagedChange::Op::Replace) return static_cast<long>(f->bytes.size());
     struct stat st {};
     if (stat(PathOf(name).c_str(), &st) != 0) return -1;
-    return static_cast<long>(st.st_size);
+    long size = static_cast<long>(st.st_size);
+    return f ? std::min(size, f->size) : size;
+}
+
+const StagedChange::File* Files::StagedFile(const std::string& name) const {
+    if (!staged) return nullptr;
+    auto it = staged->files.find(name);
+    return it == staged->files.end() ? nullptr : &it->second;
+}
+
+// The first write to a record file in a change notes the size it had, so that the change
+// can be undone by cutting the file back; the journal learns of it before the write.
+int Files::NoteWritten(RecordFile& f) {
+    if (!staged) return 0;
+    for (const auto& w : staged->written)
+        if (w.first == f.name) return 0;
+    struct stat st {};
+    long size = fstat(f.fd, &st) == 0 ? static_cast<long>(st.st_size) : 0;
+    staged->written.emplace_back(f.name, size);
+    return staged->onFirstWrite ? staged->onFirstWrite() : 0;
 }
 
 int Files::Erase(const std::string& name) {
     if (int c = Injected(FileOp::Erase, name)) return c;
+    if (staged) {
+        if (!Exists(name)) return 2;
+        if (int c = WriteProtectedCode(PathOf(name))) return c;
+        staged->files[name] = {StagedChange::Op::Erase, {}, 0};
+        return 0;
+    }
+    return EraseNow(name);
+}
+
+int Files::EraseNow(const std::string& name) {
     std::string path = PathOf(name);
     if (int c = WriteProtectedCode(path)) return c;
     return ::unlink(path.c_str()) == 0 ? 0 : PathCode(path, errno);
@@ -184,6 +223,16 @@ int Files::Erase(const std::string& name) {
 
 int Files::Truncate(const std::string& name, long bytes) {
     if (int c = Injected(FileOp::Write, name)) return c;
+    if (staged) {
+        if (!Exists(name)) return 2;
+        if (int c = WriteProtectedCode(PathOf(name))) return c;
+        staged->files[name] = {StagedChange::Op::Truncate, {}, bytes};
+        return 0;
+    }
+    return TruncateNow(name, bytes);
+}
+
+int Files::TruncateNow(const std::string& name, long bytes) {
     std::string path = PathOf(name);
     if (int c = WriteProtectedCode(path)) return c;
     int rc;
@@ -213,12 +262,19 @@ int Files::ReadFd(int fd, std::vector<uint8_t>& bytes) {
 int Files::ReadAll(const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (int c = Injected(FileOp::Open, name)) return c;
+    const auto* pending = StagedFile(name);
+    if (pending && pending->op == StagedChange::Op::Erase) return 2;
+    if (pending && pending->op == StagedChange::Op::Replace) {
+        bytes = pending->bytes;
+        return Injected(FileOp::Read, name);
+    }
     std::string path = PathOf(name);
     int fd = OpenFd(path, O_RDONLY);
     if (fd < 0) return PathCode(path, errno);
     if (int c = Injected(FileOp::Read, name)) { ::close(fd); return c; }
     int code = ReadFd(fd, bytes);
     ::close(fd);
+    if (pending && bytes.size() > static_cast<size_t>(pending->size)) bytes.resize(static_cast<size_t>(pending->size));
     return code;
 }
 
@@ -305,8 +361,18 @@ int Files::WriteText(const std::string& name, const std::string& text, bool appe
 
 int Files::Replace(const std::string& name, const void* data, size_t len) {
     if (int c = Injected(FileOp::Replace, name)) return c;
-    std::string path = PathOf(name);
     // Renaming over a file ignores its permissions; a write-protected table stays.
+    if (int c = WriteProtectedCode(PathOf(name))) return c;
+    if (staged && name.find('/') == std::string::npos) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        staged->files[name] = {StagedChange::Op::Replace, std::vector<uint8_t>(p, p + len), 0};
+        return 0;
+    }
+    return ReplaceNow(name, data, len);
+}
+
+int Files::ReplaceNow(const std::string& name, const void* data, size_t len, bool durable) {
+    std::string path = PathOf(name);
     if (int c = WriteProtectedCode(path)) return c;
     std::string tmp = path + ".new";
     int fd = OpenFd(tmp, O_WRONLY | O_CREAT | O_TRUNC);
@@ -323,23 +389,50 @@ int Files::Replace(const std::string& name, const void* data, size_t len) {
         }
         put += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (durable && ::fsync(fd) != 0) {
         int code = CodeFromErrno(errno, true);
         ::close(fd); ::unlink(tmp.c_str());
         return code;
     }
-    ::close(fd);
+    if (::close(fd) != 0) {
+        int code = CodeFromErrno(errno, true);
+        ::unlink(tmp.c_str());
+        return code;
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int code = CodeFromErrno(errno, true);
         ::unlink(tmp.c_str());
         return code;
     }
+    if (!durable) return 0;
     // Make the rename itself durable.
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
     int dfd = OpenFd(dir, O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
     return 0;
+}
+
+int Files::SyncFile(const std::string& name) {
+    int fd = OpenFd(PathOf(name), O_RDONLY);
+    if (fd < 0) return errno == ENOENT ? 0 : CodeFromErrno(errno, true);
+    int code = ::fsync(fd) == 0 ? 0 : CodeFromErrno(errno, true);
+    ::close(fd);
+    return code;
+}
+
+std::vector<std::string> Files::NamesEndingWith(const std::string& suffix) const {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir_.empty() ? "." : dir_.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kav

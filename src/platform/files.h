@@ -8,7 +8,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -27,6 +29,25 @@ struct RecordFile {
     int readOnly = 0;      // opened for reading only: the code a write gives (5 or 150)
     std::string name;
     bool IsOpen() const { return fd >= 0; }
+};
+
+// The files of one change of several files that must happen all at once (a move of
+// entries, an import, deleting a log). While a change is open the whole-file writes
+// (Replace, Erase, Truncate) wait here, and reads see them as if done; record files written
+// in place (log data, statistics) are written at once, each noted with the size it had
+// before. The change itself is committed through the intent journal (logdb/change).
+struct StagedChange {
+    enum class Op : uint8_t { Replace = 0, Erase = 1, Truncate = 2 };
+    struct File {
+        Op op = Op::Replace;
+        std::vector<uint8_t> bytes;   // Replace: the new contents
+        long size = 0;                // Truncate: the new size in bytes
+    };
+    std::map<std::string, File> files;                   // by name, in the order of the names
+    std::vector<std::pair<std::string, long>> written;   // record files and their size before
+    // Called when a record file is first written, after it was noted; a non-zero result
+    // stops the write with that code.
+    std::function<int()> onFirstWrite;
 };
 
 class Files {
@@ -80,6 +101,18 @@ public:
     int ReadAll(const std::string& name, std::vector<uint8_t>& bytes);
     int Replace(const std::string& name, const void* data, size_t len);
 
+    // The open change, or null. Only the change machinery sets it.
+    StagedChange* staged = nullptr;
+    // The same operations on the disk itself, whatever is staged: what a commit and the
+    // recovery of a journal do.
+    int ReplaceNow(const std::string& name, const void* data, size_t len, bool durable = true);
+    int EraseNow(const std::string& name);
+    int TruncateNow(const std::string& name, long bytes);
+    // Flushes what was written to a file to the disk (0 when it is not there).
+    int SyncFile(const std::string& name);
+    // The names of the data folder's files that end with suffix.
+    std::vector<std::string> NamesEndingWith(const std::string& suffix) const;
+
     static int CodeFromErrno(int err, bool writing);
 
     // The file of the last operation (as named to it; a record file by the name it was
@@ -93,6 +126,8 @@ private:
     }
     int PathCode(const std::string& path, int err) const;
     static int WriteProtectedCode(const std::string& path);
+    const StagedChange::File* StagedFile(const std::string& name) const;
+    int NoteWritten(RecordFile& f);
     static int ReadFd(int fd, std::vector<uint8_t>& bytes);
     static void SplitLines(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines);
     std::string dir_;

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "graphics/graphics.h"
 #include "journal/journal.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
@@ -238,6 +239,9 @@ bool StartReceiverLayer(Kav& k) {
 
 // The log database and the log screen.
 void StartCommandLayer(Kav& k) {
+    // What a crash left half done is finished or undone before any log is read.
+    RecoverInterruptedChange(k);
+    RemoveLeftTemporaries(k);
     LoadCatalogue(k);
     LoadLiveCounts(k);
     UnpackSettings(k);
