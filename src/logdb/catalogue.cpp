@@ -248,9 +248,13 @@ namespace {
 // The live count LoadLogIndex will arrive at for a log, from its RECnn.DAT alone.
 int CountLiveFromIndexFile(Kav& k, int logNumber) {
     int n = RecordCount(k, logNumber);
+    // Records of the data file behind the index come back as live entries when the log
+    // is opened.
+    long size = k.host.files.FileSize(DataFileName("LOG", logNumber));
+    int records = static_cast<int>(std::clamp<long>(size / kEntrySize, 0, kMaxRecords));
     std::vector<uint8_t> bytes;
     int code = k.host.files.ReadAll(DataFileName("REC", logNumber), bytes);
-    if (code == 2) return n;   // recovered as the identity order, every record live
+    if (code == 2) return std::max(n, records);   // recovered as the identity order, every record live
     if (code != 0) { ReportFileError(k, code, false); return n; }
     n = std::min<int>(n, static_cast<int>(bytes.size() / kSlotSize));
     LogIndex index;
@@ -258,10 +262,7 @@ int CountLiveFromIndexFile(Kav& k, int logNumber) {
         const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
         index.slots[i] = {GetI16(s), s[2]};
     }
-    // Records of the data file behind the index come back as live entries when the log
-    // is opened.
-    long records = k.host.files.FileSize(DataFileName("LOG", logNumber)) / kEntrySize;
-    int behind = static_cast<int>(std::clamp<long>(records, n, kMaxRecords)) - n;
+    int behind = std::max(records, n) - n;
     if (!IndexIsPermutation(index, n)) return n + behind;   // the pointer repair makes all live
     int live = n;
     for (int r = 1; r <= n; ++r)

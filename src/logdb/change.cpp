@@ -180,6 +180,9 @@ int WriteJournal(Kav& k, uint8_t state) {
 }
 
 int ApplyFile(Files& files, const std::string& name, const StagedChange::File& f, bool durable) {
+    if (files.inject) {
+        if (int c = files.inject(FileOp::Replace, name)) return c;
+    }
     switch (f.op) {
         case StagedChange::Op::Replace: return files.ReplaceNow(name, f.bytes.data(), f.bytes.size(), durable);
         case StagedChange::Op::Erase: {
@@ -289,7 +292,7 @@ FileChange::~FileChange() {
     bool journaled = WriteJournal(k_, kCommit) == 0;
     for (const auto& [name, f] : c.staged.files) {
         // Without the journal each table is made durable on its own, as a save always was.
-        RetryFileOp(k_, [&] { return ApplyFile(files, name, f, !journaled); });
+        if (RetryFileOp(k_, [&] { return ApplyFile(files, name, f, !journaled); }) != 0) k_.db.saveFailed = true;
     }
     if (journaled) {
         for (const auto& [name, f] : c.staged.files)

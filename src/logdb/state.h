@@ -83,6 +83,7 @@ struct LogdbState {
     std::vector<std::string> unreadTables;
 
     ChangeState change;
+    bool saveFailed = false;   // a table's save was given up at its report this run
 
     // Set by the log screen. cursorPosition gives the list position of the entry under
     // the cursor (0 when there is none); without it the line under the saved list cursor

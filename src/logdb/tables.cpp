@@ -32,7 +32,9 @@ int LoadTable(Kav& k, const std::string& name, const std::vector<uint8_t>* defau
 int SaveTable(Kav& k, const std::string& name, const void* data, size_t len) {
     auto& unread = k.db.unreadTables;
     if (std::find(unread.begin(), unread.end(), name) != unread.end()) return 0;
-    return RetryFileOp(k, [&] { return k.host.files.Replace(name, data, len); });
+    int code = RetryFileOp(k, [&] { return k.host.files.Replace(name, data, len); });
+    if (code != 0) k.db.saveFailed = true;
+    return code;
 }
 
 }  // namespace kav

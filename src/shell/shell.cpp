@@ -315,12 +315,15 @@ void MainLoop(Kav& k) {
 }
 
 void ShutDown(Kav& k) {
+    k.db.saveFailed = false;
     PackSettings(k);
     InfoOff(k);
     if (k.db.cat.activeLog != 0 && k.db.loaded) StoreListPosition(k);
     CloseLogData(k);
     SaveLiveCounts(k);
     SaveReceiverState(k);
+    // A save given up at its report: a script or a service manager must see it.
+    if (k.db.saveFailed) k.shell.exitCode = 1;
     ClosingText(k);
     k.host.Present();
     RestoreXSettingAtEnd(k);

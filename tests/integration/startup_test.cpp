@@ -117,6 +117,29 @@ TEST(ShutDown, AStopRequestSavesAsQDoes) {
     EXPECT_TRUE(ScreenHas(host.screen, "Thank you for using KAV"));
 }
 
+// A save given up at its report on Q ends the program with code 1, so that a script or a
+// service manager sees that something was not saved; after retrying it works, 0.
+TEST(ShutDown, AFailedSaveGivenUpGivesExitCodeOne) {
+    for (bool giveUp : {true, false}) {
+        test::TempDir dir;
+        ReadyFolder(dir);
+        HostSettings hs;
+        hs.dataDir = dir.path();
+        TestHost host(hs, {2026, 12, 22, 12, 30, 0, 0});
+        Kav k(host);
+        int failures = 1;
+        host.files.inject = [&](FileOp op, const std::string& name) {
+            bool ending = k.shell.quit;
+            return ending && op == FileOp::Replace && name == "RECSTAT.DAT" && failures-- > 0 ? 101 : 0;
+        };
+        host.Type("Q");
+        host.Key(giveUp ? key::Esc : key::Space);
+        EXPECT_EQ(RunProgram(k), giveUp ? 1 : 0);
+        EXPECT_TRUE(ScreenHas(host.screen, "Thank you for using KAV"));
+        EXPECT_EQ(host.KeysLeft(), 0u);
+    }
+}
+
 TEST(StartUp, ReadyFolderShowsTheMainScreen) {
     test::TempDir dir;
     ReadyFolder(dir);
