@@ -277,20 +277,22 @@ void ImportEibiSchedule(Kav& k) {
     k.db.loaded = true;
     ClearScreen(k);
     s.Write("Importing.");
-    FileChange change(k, ChangeKind::Import);   // a crash keeps the entries written
-    change.ImportInto(log, {});
-    BeginScheduleLog(k, log);
-    const std::string date = TodaysDate(k);
     int stored = 0, dropped = 0;
-    for (const EibiTransmission* t : chosen) {
-        if (!StoreScheduleEntry(k, log, EibiEntry(*t, date))) ++dropped;
-        else if (++stored % 128 == 0) k.host.Present();
-    }
-    FinishScheduleLog(k, log);
-    SortScheduleLog(k);   // saves the sorted index
-    if (choices->crunch) {
-        MergeContinuedEntries(k, log);
-        SaveLogIndex(k, log);
+    {
+        FileChange change(k, ChangeKind::Import);   // a crash keeps the entries written
+        change.ImportInto(log, {});
+        BeginScheduleLog(k, log);
+        const std::string date = TodaysDate(k);
+        for (const EibiTransmission* t : chosen) {
+            if (!StoreScheduleEntry(k, log, EibiEntry(*t, date))) ++dropped;
+            else if (++stored % 128 == 0) k.host.Present();
+        }
+        FinishScheduleLog(k, log);
+        SortScheduleLog(k);   // saves the sorted index
+        if (choices->crunch) {
+            MergeContinuedEntries(k, log);
+            SaveLogIndex(k, log);
+        }
     }
     CloseLogData(k);
     // Everything is on disk; leaving the journal opens the log afresh.

@@ -51,8 +51,13 @@ void WriteEntries(Kav& k);    // W
 void MoveEntries(Kav& k);     // M
 // Copies the marked live entries of the source (the active log) into the target, as one
 // block at the target's top position; with move they are deleted from the source.
-// Returns the number of entries that did not fit into a full target.
-int TransferMarked(Kav& k, int source, int target, bool move);
+// Entries that stay where they are: they did not fit into a full target, or their
+// records could not be read (reported; with M they stay live and marked in the source).
+struct TransferResult {
+    int notFitted = 0;
+    int unreadable = 0;
+};
+TransferResult TransferMarked(Kav& k, int source, int target, bool move);
 
 // ---- Import -------------------------------------------------------------------------------
 

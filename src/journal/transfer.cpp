@@ -103,9 +103,10 @@ void PackDeletedBehind(LogIndex& index, int n) {
     for (int16_t r : deleted) index.slots[p++].position = r;
 }
 
-void TellNotFitted(Kav& k, int left) {
+void TellCount(Kav& k, int count, const char* what) {
+    if (count <= 0) return;
     char text[96];
-    std::snprintf(text, sizeof text, "%d entries did not fit <SPACE> to continue:", left);
+    std::snprintf(text, sizeof text, "%d entries %s <SPACE> to continue:", count, what);
     TellRow1(k, text);
 }
 
@@ -113,13 +114,14 @@ void TransferTo(Kav& k, std::string_view purpose, bool move) {
     int source = k.db.cat.activeLog;
     LogChoice choice = ChooseLog(k, purpose);
     if (!source || !choice.found || choice.log == source) return;
-    int left = TransferMarked(k, source, choice.log, move);
-    if (left > 0) TellNotFitted(k, left);
+    TransferResult result = TransferMarked(k, source, choice.log, move);
+    TellCount(k, result.notFitted, "did not fit");
+    TellCount(k, result.unreadable, move ? "could not be read and were not moved" : "could not be read and were not written");
 }
 
 }  // namespace
 
-int TransferMarked(Kav& k, int source, int target, bool move) {
+TransferResult TransferMarked(Kav& k, int source, int target, bool move) {
     if (!MemoryAvailable(119000)) {
         TextScreen& s = k.host.screen;
         s.ClrScr();
@@ -129,10 +131,10 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
         s.Write("Hit any key to cancel command");
         s.WriteLn();
         ReadKeyCode(k.host);
-        return 0;
+        return {};
     }
     LogdbState& db = k.db;
-    if (!InUse(k, source) || !InUse(k, target) || source == target) return 0;
+    if (!InUse(k, source) || !InUse(k, target) || source == target) return {};
 
     // Both logs and the catalogue change together, or (after a crash) not at all.
     FileChange change(k, move ? ChangeKind::Move : ChangeKind::Write);
@@ -142,13 +144,13 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
     CloseLogData(k);
     if (OpenLogData(k, source) != 0) {
         CloseLogData(k);
-        return 0;
+        return {};
     }
     LogTables saved = TakeTables(k);
     if (!LoadLogIndex(k, source)) {
         CloseLogData(k);
         PutTables(k, saved);
-        return 0;
+        return {};
     }
     LogTables src = TakeTables(k);
     RecordFile sourceFile = db.data;
@@ -159,27 +161,38 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
         CloseLogData(k);
         k.host.files.Close(sourceFile);
         PutTables(k, src);
-        return 0;
+        return TransferResult{};
     };
     if (OpenLogData(k, target) != 0) return giveUp();
     if (!LoadLogIndex(k, target)) return giveUp();
 
     Insertion at;
     at.position = std::max<int>(1, db.cat.logs[target - 1].position);
-    int left = 0;
+    TransferResult result;
     for (int i = 1; i <= src.count; ++i) {
         int r = src.index.slots[i].position;
         if (r < 1 || r > kMaxRecords || !src.marks[r] || src.index.slots[r].deleted) continue;
-        LogEntry e = ReadLogEntry(k, sourceFile, r);
-        if (!InsertEntry(k, target, at, e)) {
-            ++left;   // a full target: with M the entry stays where it is
+        bool read = false;
+        LogEntry e = ReadLogEntry(k, sourceFile, r, read);
+        if (!read) {
+            // A record that cannot be read is neither copied as a blank stand-in nor
+            // deleted from the source: it stays there, live and marked.
+            ++result.unreadable;
             continue;
         }
-        if (move) src.index.slots[r].deleted = 1;
+        if (!InsertEntry(k, target, at, e)) {
+            ++result.notFitted;   // a full target: with M the entry stays where it is
+            continue;
+        }
+        if (move) {
+            src.index.slots[r].deleted = 1;
+            src.marks[r] = 0;
+        }
     }
     if (move) {
         PackDeletedBehind(src.index, src.count);
-        std::fill(src.marks.begin(), src.marks.end(), 0);
+        // What could not be moved stays marked, so that it can be seen and tried again.
+        if (result.notFitted == 0 && result.unreadable == 0) std::fill(src.marks.begin(), src.marks.end(), 0);
     }
     CloseLogData(k);
     k.host.files.Close(sourceFile);
@@ -196,7 +209,7 @@ int TransferMarked(Kav& k, int source, int target, bool move) {
     SaveLogIndex(k, source);
     SetLiveCount(k, source, CountLive(db.index, db.activeCount));
     SaveCatalogue(k);
-    return left;
+    return result;
 }
 
 void WriteEntries(Kav& k) { TransferTo(k, "to write to", false); }

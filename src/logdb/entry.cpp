@@ -131,6 +131,10 @@ LogEntry ReadEntry(Kav& k, RecordFile& file, int recordNumber, bool& read) {
 
 }  // namespace
 
+LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber, bool& read) {
+    return ReadEntry(k, file, recordNumber, read);
+}
+
 LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber) {
     bool read = false;
     return ReadEntry(k, file, recordNumber, read);

@@ -34,6 +34,7 @@ LogEntry ReadLogEntry(Kav& k, int recordNumber);   // from the active log
 // reported and the entry is the stand-in the other forms return, which must not be
 // written over the record.
 LogEntry ReadLogEntry(Kav& k, int recordNumber, bool& read);
+LogEntry ReadLogEntry(Kav& k, RecordFile& file, int recordNumber, bool& read);
 void WriteLogEntry(Kav& k, RecordFile& file, const LogEntry& entry, int recordNumber);
 void WriteLogEntry(Kav& k, const LogEntry& entry, int recordNumber);
 

@@ -255,26 +255,33 @@ protected:
         auto until = std::chrono::steady_clock::now() + delay;
         int renames = 0;
         bool exited = false, killed = false;
+        auto readEvents = [&](int timeout) {
+            pollfd pfd{watch, POLLIN, 0};
+            if (poll(&pfd, 1, timeout) <= 0) return;
+            alignas(inotify_event) char buf[4096];
+            ssize_t len = read(watch, buf, sizeof buf);
+            for (ssize_t at = 0; at < len;) {
+                auto* ev = reinterpret_cast<inotify_event*>(buf + at);
+                ++renames;
+                if (renames == renameToKill && !killed) { kill(child, SIGKILL); killed = true; }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            }
+        };
         while (!exited) {
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) { exited = true; break; }
-            pollfd pfd{watch, POLLIN, 0};
             int timeout = 1;
             if (renameToKill <= 0 && delay.count() >= 0) {
                 auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now());
                 if (left.count() <= 0 && !killed) { kill(child, SIGKILL); killed = true; }
                 timeout = 0;
             }
-            if (poll(&pfd, 1, timeout) > 0) {
-                alignas(inotify_event) char buf[4096];
-                ssize_t len = read(watch, buf, sizeof buf);
-                for (ssize_t at = 0; at < len;) {
-                    auto* ev = reinterpret_cast<inotify_event*>(buf + at);
-                    ++renames;
-                    if (renames == renameToKill && !killed) { kill(child, SIGKILL); killed = true; }
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-                }
-            }
+            readEvents(timeout);
+        }
+        // The events of a child that ended before they were read.
+        for (int before = -1; before != renames;) {
+            before = renames;
+            readEvents(0);
         }
         close(watch);
         return renames;

@@ -111,10 +111,16 @@ TEST_F(TransferTest, AFullTargetTakesWhatFitsAndMoveKeepsTheRest) {
     std::vector<LogEntry> src = ListOf(1);
     EXPECT_EQ(Ids(src), (std::vector<std::string>{"S2", "S3", "S4", "S5", "S6"}));
 
+    // The two that did not fit stay marked, to be seen and tried again.
+    int stillMarked = 0;
+    for (int r = 1; r <= 6; ++r) stillMarked += IsMarked(*k, r);
+    EXPECT_EQ(stillMarked, 2);
+
     // The same into a target that is already full from the start.
+    Put("MARK01.DAT", std::string(kMarkFileSize, '\0'));
     MakeSource({1});
     k->db.cat.logs[1].position = 1;
-    EXPECT_EQ(TransferMarked(*k, 1, 2, true), 1);
+    EXPECT_EQ(TransferMarked(*k, 1, 2, true).notFitted, 1);
     EXPECT_EQ(Count(2), kMaxRecords);
     EXPECT_EQ(LiveCount(*k, 1), 6);
 }
@@ -169,6 +175,26 @@ TEST_F(TransferTest, TheActiveLogItselfIsNoTarget) {
     WriteEntries(*k);
     EXPECT_EQ(Count(1), 6);
     EXPECT_EQ(host->KeysLeft(), 0u);
+}
+
+// A marked entry whose record cannot be read is not written as a blank stand-in, and M
+// leaves it in the source, live and marked, and says how many stayed.
+TEST_F(TransferTest, UnreadableEntriesStayInTheSource) {
+    MakeSource({2, 6});
+    MakeLog(2, "DST   ", {});
+    std::string data = Bytes("LOG01.DAT");
+    Put("LOG01.DAT", data.substr(0, 5 * kEntrySize));   // record 6 is gone
+    host->Type("dst\r");
+    host->Key(key::Space);   // the read error's report
+    EXPECT_THROW(MoveEntries(*k), ScriptExhausted);   // stops at the count
+    EXPECT_EQ(Row(1).substr(0, 44), "1 entries could not be read and were not mov");
+    host->Key(key::Space);
+    host->Type("dst\r");
+    EXPECT_EQ(Ids(ListOf(2)), (std::vector<std::string>{"S2"}));
+    EXPECT_EQ(LiveCount(*k, 1), 5);
+    EXPECT_FALSE(IsDeleted(*k, 6));
+    EXPECT_TRUE(IsMarked(*k, 6));
+    EXPECT_FALSE(IsMarked(*k, 2));
 }
 
 }  // namespace
