@@ -100,6 +100,9 @@ void WriteMarkedToChannels(Kav& k) {
     if (answer.accepted) k.cmd.nextChannel = j;
     BackToList(k);
     RepaintList(k);
+    // The status row showed each channel as it was written: now it shows the setting
+    // the receiver is back on.
+    RefreshReadout(k);
 }
 
 }  // namespace kav

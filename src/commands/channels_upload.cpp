@@ -112,7 +112,9 @@ void UploadChannels(Kav& k) {
     RemoteOff(k, RadioDelay(k));
     BackToList(k);
     k.host.Delay(200);
-    DropWaitingReports(k);
+    // The status row showed the channels as they came in; now it shows the setting the
+    // receiver is back on, as it reports it.
+    RefreshReadout(k);
     k.db.settings.autoTracking = tracking;
     if (full) RefuseFullLog(k);
 }

@@ -191,6 +191,10 @@ bool Parse525(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
                         WriteAt(k, k.link.traits->frequencyColumn, FrequencyText(k.rx.frequency, false), 6);
                         SetColour(k, 16, Layer::Fg);
                         ListWindow(k);
+                        // What is shown now is this line's frequency: a later line going
+                        // back to the frequency painted before is a change, not the same.
+                        k.link.lastPainted.frequency = k.rx.frequency;
+                        k.link.counters.frequency = 0;
                     }
                 } else {
                     valid = false;
@@ -462,6 +466,23 @@ void jrc::PollReceiverIdle(Kav& k) {
     }
     // Nothing in the whole rotation asks anything (an older receiver, S-meter off).
     pauseUntil(kIdleRestMs);
+}
+
+void RefreshReadout(Kav& k) {
+    if (Demo(k)) {
+        PaintReceiverStatus(k, true);
+        return;
+    }
+    if (k.link.failed) return;
+    if (!k.link.traits->lineReports || k.link.versionLetter == '?') {
+        PollStatus(k);
+        return;
+    }
+    // Reports that came during the command first, then the whole setting as the
+    // receiver reports it when its reports are switched on.
+    TakeWaitingReports(k, true);
+    SendReportToggle(k);
+    if (WaitForByte(k, kIdleReplyWaitMs)) TakeWaitingReports(k, true);
 }
 
 void ReadReceiverSettings(Kav& k) {

@@ -142,6 +142,9 @@ void RememberLastSetting(Kav& k);
 // took. Returns valid: false when a field character was not one of the expected digits.
 bool ParseReceiverReport(Kav& k, uint8_t first, bool paint, std::string* lastLine = nullptr);
 void PaintReceiverStatus(Kav& k, bool remember);
+// After a command that retuned the receiver: the status row shows what the receiver
+// reports now (asked for; demo mode paints ReceiverState).
+void RefreshReadout(Kav& k);
 void PaintBwcPbsFields(Kav& k);
 void PaintSMeterIfChanged(Kav& k);
 int ReadSMeter(Kav& k, bool waitForReply);   // 0..255, lower is stronger

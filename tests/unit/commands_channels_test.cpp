@@ -164,6 +164,33 @@ TEST_F(ChannelsTest, EscSendsNothingToTheChannelsAndKeepsTheMemory) {
     EXPECT_EQ(k->cmd.nextChannel, 2000);
 }
 
+// The frequency field of the status row (row 3 of the screen).
+std::string ShownFrequency(const std::string& row, int column) {
+    std::string f = row.substr(static_cast<size_t>(column - 1), 8);
+    const size_t first = f.find_first_not_of(' ');
+    return first == std::string::npos ? "" : f.substr(first);
+}
+
+TEST_F(ChannelsTest, AfterVTheStatusRowShowsWhereTheNrd525IsBackOn) {
+    rxsim::Options o;
+    Connect(525, o);
+    OpenLog({Station("A", 6000.0), Station("B", 6070.0)});
+    sim->state().hz = 5975000;
+    ShowList();
+    PollStatus(*k);   // the readout learns 5975
+    // Painted a few times since, as the reports come: the counters are at rest.
+    PaintReceiverStatus(*k, true);
+    PaintReceiverStatus(*k, true);
+    ASSERT_EQ(ShownFrequency(Row(3), 46), "5975.00");
+    MarkPositions({1, 2});
+    Run(WriteMarkedToChannels, "10\r");
+    // What is left on the line is taken as the main loop takes it.
+    host->Delay(500);
+    TakeWaitingReports(*k, true);
+    EXPECT_EQ(sim->state().hz, 5975000);
+    EXPECT_EQ(ShownFrequency(Row(3), 46), "5975.00");
+}
+
 class UploadTest : public ChannelsTest {
 protected:
     // Channel ch holds f kHz in the receiver's digits: WIDE, AM, SLOW.
@@ -204,6 +231,24 @@ TEST_F(UploadTest, UsedChannelsComeInAboveTheCursorEntryInChannelOrder) {
     EXPECT_EQ(sim->state().hz, static_cast<int64_t>(before.frequency * 1000));
     EXPECT_TRUE(k->db.settings.autoTracking);
     EXPECT_EQ(k->rx.frequency, before.frequency);
+}
+
+TEST_F(UploadTest, AfterAltUTheStatusRowShowsTheRestoredSetting) {
+    Connect(535);
+    Store(5, 9395.0);
+    OpenLog({Station("A", 1000.0)});
+    ShowList();
+    SendReportToggle(*k);
+    host->Delay(100);
+    TakeWaitingReports(*k, true);
+    PaintReceiverStatus(*k, true);
+    PaintReceiverStatus(*k, true);
+    ASSERT_EQ(ShownFrequency(Row(3), 40), "9580.00");
+    Run(UploadChannels, "5\r5\r");
+    host->Delay(500);
+    TakeWaitingReports(*k, true);
+    EXPECT_EQ(sim->state().hz, 9580000);
+    EXPECT_EQ(ShownFrequency(Row(3), 40), "9580.00");
 }
 
 TEST_F(UploadTest, AnEmptyLogEndsWithExactlyTheUploadedEntries) {
