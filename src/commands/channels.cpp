@@ -74,6 +74,11 @@ void WriteMarkedToChannels(Kav& k) {
         ProgressDots dot(k);
         const int n = LogActive(k) ? k.db.activeCount : 0;
         for (int p = 1; p <= n && j < kChannels && !LinkFailed(k); ++p) {
+            // A key ends the move between two channels; the channels written stay.
+            if (k.host.KeyWaiting()) {
+                ReadKeyCode(k.host);
+                break;
+            }
             int r = RecordAt(k, p);
             // A deleted entry that is still marked stays out, as it does from a write to
             // another log.

@@ -90,7 +90,15 @@ void UploadChannels(Kav& k) {
     }
     DropWaitingReports(k);
     bool full = false;
+    KeyEndsWaits keyStops(k);
     for (int c = *start; c <= *end && !LinkFailed(k); ++c) {
+        // A key, or a receiver that has stopped answering, ends the upload with what
+        // has come in so far.
+        if (k.host.KeyWaiting()) {
+            ReadKeyCode(k.host);
+            break;
+        }
+        if (ReceiverSilent(k)) break;
         if (!ReadChannel(k, c)) continue;
         if (!LogHasRoom(k)) {
             full = true;
@@ -116,6 +124,7 @@ void UploadChannels(Kav& k) {
     // receiver is back on, as it reports it.
     RefreshReadout(k);
     k.db.settings.autoTracking = tracking;
+    ShowReceiverSilence(k);
     if (full) RefuseFullLog(k);
 }
 

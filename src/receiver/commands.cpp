@@ -67,6 +67,7 @@ bool ReadFirstByte(Kav& k, uint8_t& byte) {
     if (Demo(k)) return false;
     byte = 'X';
     if (k.link.failed) return false;
+    ReplyExpected(k);
     return WaitForByte(k, kFirstByteWaitMs) && ReadByte(k, byte);
 }
 

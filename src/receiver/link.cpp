@@ -212,6 +212,7 @@ void jrc::PollStatus(Kav& k) {
     for (int attempt = 0; attempt < kStatusAttempts && !k.link.failed; ++attempt) {
         jrc::InfoOff(k);
         jrc::InfoOn(k);
+        ReplyExpected(k);
         uint8_t b = 0;
         if (!WaitForByte(k, kStatusWaitMs) || !ReadByte(k, b)) continue;
         const bool valid = ParseReceiverReport(k, b, true);

@@ -80,6 +80,7 @@ bool ReadByte(Kav& k, uint8_t& byte) {
     if (!k.link.port) return false;
     int b = k.link.port->ReadByte();
     if (b < 0) return false;
+    k.link.replyOwedSince = 0;   // the receiver is there
     byte = static_cast<uint8_t>(b);
     return true;
 }
@@ -103,8 +104,12 @@ bool WaitForByte(Kav& k, int ms) {
         if (now >= deadline) return false;
         int left = static_cast<int>(deadline - now);
         // The host's wait returns at once while a key is waiting; a short sleep then keeps
-        // this from spinning until the reply comes.
-        if (k.host.KeyWaiting()) k.host.Delay(std::min(left, 5));
+        // this from spinning until the reply comes. A loop the key is meant to stop
+        // stops waiting instead.
+        if (k.host.KeyWaiting()) {
+            if (k.link.keyEndsWaits) return false;
+            k.host.Delay(std::min(left, 5));
+        }
         else k.host.WaitEvent(left);
     }
 }

@@ -154,6 +154,9 @@ bool Parse535(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
 bool Parse525(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
     bool valid = true;
     uint8_t b = first;
+    // The list follows from the frequency shown before these lines, even when a line
+    // among them has been shown already.
+    const double shownBefore = k.link.lastPainted.frequency;
     for (int lines = 1;; ++lines) {
         std::string line(1, static_cast<char>(b));
         line += ReadReplyLine(k);
@@ -207,7 +210,7 @@ bool Parse525(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
         if (lines >= kMaxLinesPerParse || !ReadByte(k, b)) break;
     }
     if (paint) {
-        FollowFrequency(k);
+        TrackFrequency(k, shownBefore);
         PaintReceiverStatus(k, true);
     }
     return valid;
@@ -375,6 +378,7 @@ int WireMs(const Kav& k, int bytes) {
 void IdleQuerySent(Kav& k, int queryBytes, int replyBytes) {
     const uint64_t now = k.host.Millis();
     k.link.idleAwaitingReply = !Demo(k);
+    ReplyExpected(k);
     k.link.idleNextAt = now + kIdleReplyWaitMs;
     const int spacing = Demo(k) ? kIdleDemoSpacingMs : kIdleMinSpacingMs;
     k.link.idleEarliestNext = now + std::max(spacing, WireMs(k, queryBytes + replyBytes));
@@ -444,6 +448,7 @@ void jrc::PollReceiverIdle(Kav& k) {
                 if (l.idlePhase == 0) {
                     jrc::RemoteOn(k);
                     SendCommand(k, "M");
+                    ReplyExpected(k);
                     l.idlePhase = 1;
                     pauseUntil(std::max(delay, WireMs(k, 7)));
                     stepDone = false;
@@ -468,12 +473,49 @@ void jrc::PollReceiverIdle(Kav& k) {
     pauseUntil(kIdleRestMs);
 }
 
+void ReplyExpected(Kav& k) {
+    if (!Demo(k) && k.link.replyOwedSince == 0) k.link.replyOwedSince = std::max<uint64_t>(k.host.Millis(), 1);
+}
+
+bool ReceiverSilent(Kav& k) {
+    return !Demo(k) && !k.link.failed && k.link.replyOwedSince != 0 &&
+           k.host.Millis() >= k.link.replyOwedSince + kSilenceMs;
+}
+
+void ShowReceiverSilence(Kav& k) {
+    const bool silent = ReceiverSilent(k);
+    if (silent == k.link.noReplyShown) return;
+    k.link.noReplyShown = silent;
+    if (k.link.failed) return;
+    if (!silent) {
+        // The labels and every field come back; what the receiver said is painted.
+        PaintStatusPanel(k);
+        PaintReceiverStatus(k, true);
+        PaintBwcPbsFields(k);
+        return;
+    }
+    // The readout's place: from the first label to the end of the frequency field.
+    const int from = 3, to = k.link.traits->frequencyColumn + 8;
+    RememberListCursor(k);
+    TopWindow(k);
+    SetColour(k, 5, Layer::Bg);
+    std::string text = "No reply from receiver";
+    text.resize(static_cast<size_t>(to - from + 1), ' ');
+    WriteAt(k, from, text, 6);
+    SetColour(k, 3, Layer::Fg);
+    ListWindow(k);
+}
+
+KeyEndsWaits::KeyEndsWaits(Kav& kk) : k(kk), before(kk.link.keyEndsWaits) { k.link.keyEndsWaits = true; }
+KeyEndsWaits::~KeyEndsWaits() { k.link.keyEndsWaits = before; }
+
 void RefreshReadout(Kav& k) {
     if (Demo(k)) {
         PaintReceiverStatus(k, true);
         return;
     }
-    if (k.link.failed) return;
+    // A receiver that owes an answer already is not kept waited for again.
+    if (k.link.failed || k.link.replyOwedSince != 0) return;
     if (!k.link.traits->lineReports || k.link.versionLetter == '?') {
         PollStatus(k);
         return;

@@ -142,6 +142,23 @@ void RememberLastSetting(Kav& k);
 // took. Returns valid: false when a field character was not one of the expected digits.
 bool ParseReceiverReport(Kav& k, uint8_t first, bool paint, std::string* lastLine = nullptr);
 void PaintReceiverStatus(Kav& k, bool remember);
+// A receiver that has not answered for kSilenceMs while the program expects replies is
+// "silent": the status row shows "No reply from receiver" in place of the readout until
+// the next byte comes, and scans end by themselves. ReplyExpected notes that an answer is
+// due from now on (a byte received clears it).
+constexpr int kSilenceMs = 3000;
+void ReplyExpected(Kav& k);
+bool ReceiverSilent(Kav& k);
+// Shows the notice once the receiver is silent, and the readout again once it is not.
+void ShowReceiverSilence(Kav& k);
+// For the loops a key must stop within half a second whatever the receiver does: while
+// one lives, a typed key ends every reply wait.
+struct KeyEndsWaits {
+    explicit KeyEndsWaits(Kav& k);
+    ~KeyEndsWaits();
+    Kav& k;
+    bool before;
+};
 // After a command that retuned the receiver: the status row shows what the receiver
 // reports now (asked for; demo mode paints ReceiverState).
 void RefreshReadout(Kav& k);

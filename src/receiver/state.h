@@ -94,6 +94,13 @@ struct ReceiverLinkState {
     // awaited, and the program ends as shut-down does.
     bool failed = false;
 
+    // Replies owed: since when the program has waited for an answer and heard nothing
+    // (host milliseconds; 0 while nothing is owed), and whether the status row says so.
+    uint64_t replyOwedSince = 0;
+    bool noReplyShown = false;
+    // While a scan, a search, V or Alt-U runs, a typed key ends every reply wait at once.
+    bool keyEndsWaits = false;
+
     // The readout.
     ReceiverState lastPainted;   // the values last painted on the status row
     ReadoutCounters counters;

@@ -34,8 +34,9 @@ constexpr double kHighestCommandKHz = 100000.0;
 bool Demo(const Kav& k) { return k.link.currentPort == 0; }
 bool KeyWaiting(Kav& k) { return k.host.KeyWaiting(); }
 // After "Communications error" the link sends and waits for nothing: a loop that kept
-// going would spin, so every loop ends there.
-bool Stopped(Kav& k) { return LinkFailed(k) || k.shell.quit; }
+// going would spin, so every loop ends there. A receiver that has stopped answering
+// ends it too: its readings would only be the time limits of the waits.
+bool Stopped(Kav& k) { return LinkFailed(k) || k.shell.quit || ReceiverSilent(k); }
 
 // Hands every report waiting in the ring to the parser.
 void ParseWaitingReports(Kav& k, bool paint) { TakeWaitingReports(k, paint); }
@@ -101,12 +102,14 @@ void SetSMeterDisplay(Kav& k, bool on) {
 // ---- Measuring -------------------------------------------------------------------------
 
 int AverageSMeter(Kav& k) {
-    int sum = 0;
-    for (int i = 0; i < kReadingsPerMeasure; ++i) {
+    int sum = 0, taken = 0;
+    // A key or a silent receiver cuts the measure short; the loop around ends then.
+    while (taken < kReadingsPerMeasure && (taken == 0 || (!KeyWaiting(k) && !Stopped(k)))) {
         sum += ReadSMeter(k, false);
+        ++taken;
         if (Demo(k)) k.host.Delay(kDemoReadingMs);
     }
-    const int level = (sum + kReadingsPerMeasure / 2) / kReadingsPerMeasure;
+    const int level = (sum + taken / 2) / taken;
     k.rx.sMeter = static_cast<int16_t>(level);
     if (k.db.settings.sMeterDisplayOn) PaintReceiverStatus(k, false);
     return level;
@@ -189,6 +192,7 @@ void ScanMarkedEntries(Kav& k, bool scanning, bool forward) {
     // The S-meter is not read in squelch mode. The status panel asks for reports when it
     // is painted, so reports go off after it: the squelch replies must not drown in them.
     if (squelch) SetSMeterDisplay(k, false);
+    KeyEndsWaits keyStops(k);
     InfoOff(k);
     LetTheLineSettle(k);
     RemoteOn(k);
@@ -267,6 +271,7 @@ void ScanMarkedEntries(Kav& k, bool scanning, bool forward) {
     if (k.db.settings.sMeterDisplayOn != savedDisplay) SetSMeterDisplay(k, savedDisplay);
     ListWindow(k);
     InfoOn(k);
+    ShowReceiverSilence(k);
 }
 
 // ---- Frequency steps and the search --------------------------------------------------------
@@ -301,6 +306,7 @@ void SearchForSignal(Kav& k, bool forward) {
     if (squelch) SetSMeterDisplay(k, false);
     ShowPrompt(k, "Searching: Hit any key to cancel");
     ListWindow(k);
+    KeyEndsWaits keyStops(k);
     RemoteOn(k);
 
     // A narrow CW receiver with fast AGC hears a carrier soonest.
@@ -341,6 +347,7 @@ void SearchForSignal(Kav& k, bool forward) {
     if (k.db.settings.sMeterDisplayOn != savedDisplay) SetSMeterDisplay(k, savedDisplay);
     ListWindow(k);
     InfoOn(k);
+    ShowReceiverSilence(k);
 }
 
 // ---- The command ---------------------------------------------------------------------------

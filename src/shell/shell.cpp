@@ -285,6 +285,7 @@ bool ServiceReceiverAndClock(Kav& k) {
         busy = true;
     }
     if (k.config.port == 0) RefreshDemoReadout(k);
+    ShowReceiverSilence(k);
     return busy;
 }
 

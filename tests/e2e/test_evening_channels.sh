@@ -39,21 +39,21 @@ for _ in $(seq 1 20); do [ "$(marked_lines | wc -l)" = 3 ] && break; sleep 0.1; 
 [ "$(marked_lines | cut -c1-4 | tr '\n' ' ')" = "   2    3    7 " ] || fail "marks: $(marked_lines)"
 
 # V from channel 10: one S command per marked entry in list order, then the receiver
-# goes back to the setting it had.
+# goes back to the setting it had and is asked for its report (I0 I1) for the status row.
 trace_mark "$tr"
 type_text "V"; wait_for "Move: write marked lines to Radio Channels <ESCAPE to exit>"
 wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 type_text "10"; send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1
+wait_trace_has "$tr" H0 I1 I1 I0 I1
 expect_trace "$tr" I0 H1 S010004010890000 S011004015300000 S012008033100000 H0 \
-  I0 H1 S199004095800000 H0 H1 P+0000 W5500 H0 I1 I1
+  I0 H1 S199004095800000 H0 H1 P+0000 W5500 H0 I1 I1 I0 I1
 # Enter alone goes on where the last V stopped.
 trace_mark "$tr"
 type_text "V"; wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1
+wait_trace_has "$tr" H0 I1 I1 I0 I1
 [ "$(trace_since "$tr" | grep '^S0' | tr '\n' ' ')" = "S013004010890000 S014004015300000 S015008033100000 " ] ||
   fail "the second V: $(trace_since "$tr" | tr '\n' ' ')"
 
@@ -93,7 +93,7 @@ trace_mark "$tr"
 type_text "V"; wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 type_text "999"; send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1
+wait_trace_has "$tr" H0 I1 I1 I0 I1
 [ "$(trace_since "$tr" | head -4 | tr '\n' ' ')" = "I0 H1 Z1 H0 " ] || fail "999: $(trace_since "$tr" | tr '\n' ' ')"
 trace_mark "$tr"
 send M-u; wait_for "Enter starting channel number:"

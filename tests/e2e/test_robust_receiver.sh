@@ -38,13 +38,16 @@ start_pane
 set_receiver "$dir" 535
 
 # 1. Silence: the start-up probes give up after their time limits, the version stays
-#    unknown (BWC and PBS "N/A"), the X setting is not touched; the log can be imported
-#    and T still sends its commands.
+#    unknown (BWC and PBS "N/A"), the X setting is not touched, "No reply from receiver"
+#    stands in the readout's place; the log can be imported and T still sends its commands.
 start_rxsim "$dir" 535 --silent
 run_kav
 wait_for "Welcome to KAV!" 100 || fail "no main screen with a silent receiver"
 wait_for "BWC:N/A   PBS:N/A"
 trace_commands "$tr" | grep -q '^X' && fail "the X setting was asked of a receiver that gave no version"
+# Nothing has answered for 3 s: the status row says so where the readout was.
+wait_for "No reply from receiver" 50 || fail "no notice of the silent receiver"
+row 3 | grep -q "Freq:" && fail "the notice is not in the readout's place: $(row 3)"
 type_text "J"; wait_for "Journal: S(elect, C(reate"
 type_text "I"; wait_for "Import: A(scii"
 type_text "A"; wait_for "Enter filename for Import file:"

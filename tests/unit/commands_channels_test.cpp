@@ -278,19 +278,40 @@ TEST_F(UploadTest, BadRangesDoNothing) {
     }
 }
 
-TEST_F(UploadTest, ASilentReceiverCountsAsVacantChannels) {
+TEST_F(UploadTest, ASilentReceiverEndsTheUploadByItself) {
     rxsim::Options o;
     o.silent = true;
     Connect(535, o);
     OpenLog(Numbered(2));
     ShowList();
-    uint64_t start = host->Millis();
+    const uint64_t start = host->Millis();
     Run(UploadChannels, "0\r199\r");
     EXPECT_EQ(Live(), 2);
     EXPECT_EQ(k->db.activeCount, 2);
-    // Every channel waits about half a second at most.
-    EXPECT_LT(host->Millis() - start, 200u * 1000u);
-    EXPECT_EQ(SentStarting("C").size(), 200u);
+    // Each channel waits half a second for its answer; after 3 s without one the upload
+    // stops rather than run on for 200 channels, and says why where the readout was.
+    EXPECT_LT(host->Millis() - start, 5000u);
+    EXPECT_LT(SentStarting("C").size(), 10u);
+    EXPECT_NE(Row(3).find("No reply from receiver"), std::string::npos) << Row(3);
+}
+
+TEST_F(UploadTest, AKeyEndsTheUploadWithinHalfASecond) {
+    rxsim::Options o;
+    o.silent = true;
+    Connect(535, o);
+    OpenLog(Numbered(2));
+    ShowList();
+    k->link.replyOwedSince = 0;   // it answered until now
+    host->Type("0\r199\r");
+    const uint64_t keyAt = host->Millis() + 1200;
+    host->Key('x', keyAt);
+    UploadChannels(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    // No channel is asked for after the key has waited half a second, and the retune at
+    // the end takes only its own pauses (3 x radio delay, 200 ms).
+    for (const auto& e : sim->Trace())
+        if (e.text[0] == 'C') EXPECT_LT(e.ms, keyAt + 500);
+    EXPECT_LT(host->Millis(), keyAt + 500 + 3 * RadioDelay(*k) + 200 + 100);
 }
 
 TEST_F(UploadTest, AFullLogIsRefusedBeforeAnyChannelIsRead) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "receiver_fixture.h"
+#include "screen/screen.h"
 
 namespace kav {
 namespace {
@@ -341,6 +342,43 @@ TEST_F(ReceiverTest, ReadReceiverSettingsWithAnEarlierReplyInFront) {
     EXPECT_EQ(k->db.cat.tuneRateIndex, 2);
     EXPECT_EQ(k->db.cat.ssbDisplayShift, 1);
     EXPECT_EQ(k->db.cat.filterBypassed, 0);
+}
+
+}  // namespace
+}  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(ReceiverTest, ASilentReceiverIsShownInPlaceOfTheReadoutUntilItAnswers) {
+    rxsim::Options o;
+    o.silent = true;
+    Start(535, o);
+    SetUpScreen(*k);
+    ConnectReceiverHooks(*k);
+    PaintStatusPanel(*k);
+    k->link.versionLetter = 'F';
+    // The idle poll asks and asks; nothing comes.
+    const uint64_t start = Now();
+    while (Now() < start + kSilenceMs - 100) {
+        PollReceiverIdle(*k);
+        host->Advance(static_cast<uint64_t>(std::max(IdlePollDelay(*k), 1)));
+        ShowReceiverSilence(*k);
+    }
+    EXPECT_EQ(host->screen.RowText(3).find("No reply"), std::string::npos);   // not yet
+    host->Advance(200);
+    ShowReceiverSilence(*k);
+    const std::string row = host->screen.RowText(3);
+    EXPECT_NE(row.find("No reply from receiver"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Freq:"), std::string::npos);   // in the readout's place
+    // The receiver speaks again: the notice goes with its first reply.
+    sim().options().silent = false;
+    PollReceiverIdle(*k);
+    host->Advance(100);
+    TakeWaitingReports(*k, true);
+    ShowReceiverSilence(*k);
+    EXPECT_EQ(host->screen.RowText(3).find("No reply"), std::string::npos);
+    EXPECT_NE(host->screen.RowText(3).find("Freq:"), std::string::npos);
 }
 
 }  // namespace

@@ -379,3 +379,45 @@ TEST_F(ScanTest, DemoScansRestInTheHostUntilTheKey) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+// ---- a receiver that has stopped answering ---------------------------------------------
+
+class SilentScanTest : public MarkedScanTest {
+protected:
+    void SetUpSilent() {
+        rxsim::Options o = Band({Station(9560, 80)});
+        o.silent = true;
+        SetUpLog(535, o);
+        k->link.replyOwedSince = 0;   // it answered until the scan began
+        Mark({1, 2, 3, 4, 5, 6});
+        k->db.settings.stepMode = kStepScan;
+    }
+};
+
+TEST_F(SilentScanTest, AKeyEndsTheScanWithinHalfASecond) {
+    SetUpSilent();
+    const uint64_t keyAt = host->Millis() + 1200;
+    host->Key('x', keyAt);
+    StepCommand(*k, true);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    // What follows the key is the scan's own ending: remote off and its pause.
+    EXPECT_LE(host->Millis(), keyAt + 500 + RadioDelay(*k) + 50);
+}
+
+TEST_F(SilentScanTest, ThreeSecondsWithoutAnAnswerEndTheScanWithTheNotice) {
+    SetUpSilent();
+    const uint64_t start = host->Millis();
+    host->Key('x', start + 60000);   // would end it, if it did not end by itself
+    StepCommand(*k, true);
+    EXPECT_EQ(host->KeysLeft(), 1u);
+    EXPECT_GE(host->Millis(), start + kSilenceMs);
+    EXPECT_LT(host->Millis(), start + kSilenceMs + 1000);
+    EXPECT_NE(Row(3).find("No reply from receiver"), std::string::npos) << Row(3);
+    EXPECT_EQ(Row(1).find("Scanning"), std::string::npos);   // the menu line is back
+}
+
+}  // namespace
+}  // namespace kav
