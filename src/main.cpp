@@ -21,7 +21,8 @@ const char* kUsage =
     "Usage: kav [OPTION]...\n"
     "Station log and receiver controller for JRC NRD-525 and NRD-535 receivers.\n"
     "\n"
-    "  --dir DIR         the data folder (default: the current directory)\n"
+    "  --dir DIR         the data folder, made when it does not exist (default: the\n"
+    "                    current directory)\n"
     "  --com1 DEVICE     serial device used as COM1 (default /dev/ttyS0)\n"
     "  --com2 DEVICE     serial device used as COM2 (default /dev/ttyS1)\n"
     "  --printer DEST    where printed output goes: a file (appended to), or |COMMAND\n"
@@ -33,6 +34,9 @@ const char* kUsage =
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
+    "Exit status: 0 normal end, 1 \"Com port failure\" or no terminal, 2 a wrong option\n"
+    "or a data folder that cannot be made or written in. KAV_DATA_DIR names a folder\n"
+    "with the shipped files (help, templates, bands, sample log).\n"
     "Without a configuration KAV asks the set-up questions on its first start.\n"
     "See KAV.DOC and kav(1) for the manual; kav-rxsim simulates a receiver.\n";
 
