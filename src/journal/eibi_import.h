@@ -45,9 +45,9 @@ struct EibiLine {
 EibiLine ParseEibiLine(std::string_view line);
 
 // The bytes of a text in Latin-1 or UTF-8 (a line that is valid UTF-8 and holds a
-// character beyond ASCII is read as UTF-8) in code page 437: accented letters as the code
-// page has them, others as the nearest plain letter, control characters as blanks,
-// anything else as "?".
+// character beyond ASCII is read as UTF-8; Latin-1's unused 0x80-0x9F as Windows-1252)
+// in code page 437: accented letters as the code page has them, others as the nearest
+// plain letter, control characters as blanks, anything else as "?".
 std::string Cp437FromSchedule(std::string_view bytes);
 
 // The whole file: its lines split at CR LF, LF or CR.

@@ -65,6 +65,10 @@ char PlainLetter(char32_t cp) {
         case 0x2018: case 0x2019: case 0x201A: case 0x2032: return '\'';
         case 0x201C: case 0x201D: case 0x201E: case 0x2033: return '"';
         case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2212: return '-';
+        case 0x2039: return '<';
+        case 0x203A: return '>';
+        case 0x0192: return 'f';
+        case 0x20AC: return 'E';
         default: return 0;
     }
 }
@@ -80,6 +84,19 @@ uint8_t Cp437OfLatin1(char32_t cp) {
         return t;
     }();
     return cp >= 0xA0 && cp <= 0xFF ? table[cp - 0xA0] : 0;
+}
+
+// Bytes 0x80-0x9F are control characters in Latin-1 and never text; files saved on
+// Windows hold the Windows-1252 characters there (curly quotes, dashes, Š, Ž, Œ), so they
+// are read as those. 0: a byte that code page leaves unused.
+constexpr char32_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char32_t FromLatin1Byte(uint8_t b) {
+    if (b < 0x80 || b >= 0xA0) return b;
+    return kWindows1252[b - 0x80] ? kWindows1252[b - 0x80] : 0xFFFD;   // U+FFFD: shown as "?"
 }
 
 char Cp437Char(char32_t cp) {
@@ -241,7 +258,7 @@ std::string Cp437FromSchedule(std::string_view bytes) {
             out.push_back(Cp437Char(cp));
         }
     } else {
-        for (char c : bytes) out.push_back(Cp437Char(static_cast<uint8_t>(c)));
+        for (char c : bytes) out.push_back(Cp437Char(FromLatin1Byte(static_cast<uint8_t>(c))));
     }
     return out;
 }

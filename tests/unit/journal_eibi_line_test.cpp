@@ -69,6 +69,10 @@ const LineCase kLines[] = {
     // Latin-1 letters without a code page 437 form, a tab and a no-break space.
     {"7010;0000-0100;;B;S\xE3o\tJo\xE3o\xA0" "FM;P;SAm;;;;", 7010, 0, 100, kEveryDay, "", "B", "Sao Joao FM", "P",
      "SAm", "", 4},
+    // Windows-1252 in the bytes Latin-1 leaves to control characters: quotes, S and Z with
+    // caron; an unused byte.
+    {"7020;0000-0100;;SVK;\x93\x8Atart\x94 \x9Eilina\x81;Sk;Eu;;;;", 7020, 0, 100, kEveryDay, "", "SVK",
+     "\"Start\" zilina?", "Sk", "Eu", "", 4},
 };
 
 TEST(EibiLine, EachRuleOfTheFields) {
