@@ -8,6 +8,7 @@
 
 #include "kav.h"
 #include "platform/data_folder.h"
+#include "platform/gfx_terminal.h"
 #include "platform/real_host.h"
 #include "shell/config.h"
 #include "shell/shell.h"
@@ -28,7 +29,11 @@ const char* kUsage =
     "  --printer DEST    where printed output goes: a file (appended to), or |COMMAND\n"
     "                    to pipe it to a command such as |lp (default: LPT1.PRN in the\n"
     "                    data folder)\n"
-    "  --graphics MODE   auto, sdl or none (default auto)\n"
+    "  --graphics MODE   auto, sdl, terminal or none (default auto: a window, or the\n"
+    "                    terminal itself when there is no window system)\n"
+    "  --terminal-graphics FORM\n"
+    "                    the pictures in the terminal as sixel, kitty or symbols\n"
+    "                    (default: as the terminal tells)\n"
     "  --demo-setup      write a demo configuration (no receiver, NRD-535, colour) into\n"
     "                    the data folder when it has none, then exit\n"
     "  --help            show this help and exit\n"
@@ -42,7 +47,7 @@ const char* kUsage =
 
 bool WantsValue(const std::string& opt) {
     return opt == "--dir" || opt == "--com1" || opt == "--com2" || opt == "--printer" ||
-           opt == "--graphics";
+           opt == "--graphics" || opt == "--terminal-graphics";
 }
 
 // The demo set-up a ready data folder starts from: no receiver, an NRD-535, colour, and
@@ -136,11 +141,18 @@ int main(int argc, char** argv) {
         else if (a == "--com2") settings.com2 = value;
         else if (a == "--printer") settings.printer = value;
         else if (a == "--graphics") {
-            if (value != "auto" && value != "sdl" && value != "none") {
-                std::fprintf(stderr, "kav: --graphics takes auto, sdl or none\n");
+            if (value != "auto" && value != "sdl" && value != "terminal" && value != "none") {
+                std::fprintf(stderr, "kav: --graphics takes auto, sdl, terminal or none\n");
                 return 2;
             }
             settings.graphics = value;
+        } else if (a == "--terminal-graphics") {
+            kav::TermForm form;
+            if (!kav::ParseTermForm(value, &form)) {
+                std::fprintf(stderr, "kav: --terminal-graphics takes sixel, kitty or symbols\n");
+                return 2;
+            }
+            settings.terminalGraphics = value;
         } else {
             std::fprintf(stderr, "kav: unknown option '%s'\nTry 'kav --help'.\n", a.c_str());
             return 2;

@@ -63,6 +63,11 @@ public:
     // The SDL window id (0 when there is no SDL window), for the tests.
     virtual uint32_t NativeWindowId() const { return 0; }
 
+    // An output that draws on the terminal itself (the text screen steps aside while it
+    // is open, and is repainted whole after), and the terminal's size has changed.
+    virtual bool DrawsOnTerminal() const { return false; }
+    virtual void TerminalResized() {}
+
     // What closing the window reports; kWindowClosedKey unless a caller wants another.
     uint8_t closeKey = kWindowClosedKey;
 };

@@ -27,7 +27,8 @@ struct HostSettings {
     std::string com1 = "/dev/ttyS0";
     std::string com2 = "/dev/ttyS1";
     std::string printer;          // empty: LPT1.PRN in the data folder; "|cmd" pipes
-    std::string graphics = "auto";  // auto, sdl, none
+    std::string graphics = "auto";  // auto, sdl, terminal, none
+    std::string terminalGraphics;   // sixel, kitty, symbols; empty: as the terminal tells
     // Folders holding the shipped text files, for a data folder without its own copy.
     std::vector<std::string> shareDirs;
 };

@@ -9,6 +9,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/gfx_terminal.h"
 #include "platform/keydecoder.h"
 #include "platform/serial_posix.h"
 #include "platform/terminal.h"
@@ -26,7 +27,13 @@ uint64_t MonotonicMs() {
 
 class RealHost : public Host {
 public:
-    explicit RealHost(HostSettings s) : Host(std::move(s)), window_(MakeGfxWindow(settings.graphics)) {}
+    explicit RealHost(HostSettings s)
+        : Host(std::move(s)),
+          window_(MakeGraphicsOutput(settings.graphics, settings.terminalGraphics,
+                                     [this](std::string_view keys) {
+                                         decoder_.Feed(keys);
+                                         lastByteMs_ = MonotonicMs();
+                                     })) {}
     ~RealHost() override {
         window_->Close();
         term_.Close();
@@ -73,17 +80,19 @@ public:
     }
 
     void Present() override {
-        if (TakeTerminalResize()) {
-            term_.Resized();
-            screen.MarkAllDirty();
-        }
+        if (TakeTerminalResize()) TerminalResized();
         screen.TakeDirty();
+        // While the graphics are drawn on the terminal the text screen steps aside, but
+        // for the notice of a terminal too small for either; afterwards it is repainted.
+        const bool picture = window_->IsOpen() && window_->DrawsOnTerminal();
+        if (pictureShown_ && !picture) term_.Retake();
+        pictureShown_ = picture;
         // The terminal keeps its own copy of what is shown, so a cursor move alone (which
         // does not mark the model) is still seen, and unchanged cells are never sent.
-        term_.Draw(screen);
+        if (!picture || term_.TooSmall()) term_.Draw(screen);
         if (screen.BellCount() != lastBells_) {
             lastBells_ = screen.BellCount();
-            term_.Bell();
+            if (!picture) term_.Bell();
         }
         if (window_->IsOpen()) window_->Present();
     }
@@ -168,8 +177,7 @@ public:
             if (r < 0 && errno != EINTR) return;
             if (slices && r == 0) window_->WaitEventTimeout(std::min(wait, kSliceMs));
             if (TakeTerminalResize()) {
-                term_.Resized();
-                screen.MarkAllDirty();
+                TerminalResized();
                 Present();
             }
         }
@@ -237,6 +245,12 @@ private:
         }
     }
 
+    void TerminalResized() {
+        term_.Resized();
+        screen.MarkAllDirty();
+        if (window_->IsOpen()) window_->TerminalResized();
+    }
+
     // Takes the keys typed into the graphics window while it is open.
     bool WindowKeyWaiting() {
         uint8_t c;
@@ -257,6 +271,7 @@ private:
     uint64_t lastByteMs_ = 0;
     int lastBells_ = 0;
     bool stdinOpen_ = true;
+    bool pictureShown_ = false;   // the graphics were drawn on the terminal at the last Present
 };
 
 }  // namespace

@@ -445,4 +445,16 @@ void Terminal::Resized() {
     smallShown_ = false;
 }
 
+void Terminal::Retake() {
+    if (!IsOpen()) return;
+    set_term(static_cast<SCREEN*>(screen_));
+    // What curses believes of the colours and the cursor is no longer true: setting them
+    // both ways makes it send them, so that its belief and the terminal agree again.
+    vidattr(A_BOLD);
+    vidattr(A_NORMAL);
+    curs_set(1);
+    curs_set(0);
+    full_ = true;
+}
+
 }  // namespace kav

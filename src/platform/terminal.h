@@ -57,6 +57,9 @@ public:
     // The window size changed (or we were continued after a stop): read the new size
     // and repaint everything at the next Draw.
     void Resized();
+    // Something else has drawn on the terminal (the graphics): repaint everything at the
+    // next Draw, colours and cursor included.
+    void Retake();
     bool TooSmall() const { return rows_ < kScreenRows || cols_ < kScreenCols; }
     int Rows() const { return rows_; }
     int Cols() const { return cols_; }

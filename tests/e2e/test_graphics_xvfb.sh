@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The graphics window of the real program on a virtual X display, against kav-rxsim as an
 # NRD-535: G opens the window, S sweeps a range, F12 saves a picture, F and N tune the
-# receiver, Q Q close the window and the terminal screen comes back. Without a display G
-# says why there is no graphics and stays on the log screen.
+# receiver, Q Q close the window and the terminal screen comes back. Without a display
+# the window says why it cannot open and the log screen stays.
 set -euo pipefail
 KAV=$1
 BUILD=$2
@@ -78,9 +78,10 @@ grep -q "F09505000" "$dir/trace.txt" || fail "the sweep did not tune the receive
 send q
 wait_for "EXIT=0" 50 || fail "kav did not end with exit code 0"
 
-# Without a display: the reason on the prompt line, and still the log screen.
+# Without a display the window cannot open: the reason on the prompt line, and still the
+# log screen. (--graphics auto would take the terminal instead.)
 send C-l
-type_text "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 $KAV --dir $dir/data --com1 $pty; echo EXIT2=\$?"
+type_text "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 $KAV --dir $dir/data --com1 $pty --graphics sdl; echo EXIT2=\$?"
 send Enter
 wait_for "NRD-535D Status" || fail "main screen not shown (no display)"
 send g

@@ -1,0 +1,174 @@
+// The terminal as a graphics output, without a terminal: the probe's replies, the
+// choice of form, where the picture goes, the pacing of frames, and the encoder's
+// symbols (only the cells that changed).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/gfx_terminal.h"
+
+namespace kav {
+namespace {
+
+TEST(GfxTerminal, ProbeRepliesAreTakenOutAndTypedKeysKept) {
+    struct Case {
+        std::string bytes;
+        bool done, attributes, sixel;
+        int pxW, pxH;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"\033[?63;1;2;4;6;9;15;22c", true, true, true, 0, 0, ""},             // xterm -ti vt340
+        {"\033[?1;2c", true, true, false, 0, 0, ""},                             // tmux
+        {"\033[?6c", true, true, false, 0, 0, ""},                               // the Linux console
+        {"\033[?4c", true, true, false, 0, 0, ""},                               // a class of 4, no attributes
+        {"\033[4;480;640t\033[?62;4c", true, true, true, 640, 480, ""},
+        {"g\033[4;329;484tq\033[?62;22c", true, true, false, 484, 329, "gq"},  // keys meanwhile
+        {"\033[4;480;640t", false, false, false, 640, 480, ""},                 // still waiting
+        {"\033[?62;4", false, false, false, 0, 0, "\033[?62;4"},                // unfinished
+        {"\033[A\033[?1;2c", true, true, false, 0, 0, "\033[A"},                // a cursor key stays
+        {"\033[8;25;80t\033[?1c", true, true, false, 0, 0, ""},                 // another report: dropped
+    };
+    for (const Case& c : cases) {
+        ProbeAnswer a;
+        std::string rest;
+        EXPECT_EQ(ParseProbeReplies(c.bytes, &a, &rest), c.done) << c.bytes.substr(1);
+        EXPECT_EQ(a.attributes, c.attributes) << c.bytes.substr(1);
+        EXPECT_EQ(a.sixel, c.sixel) << c.bytes.substr(1);
+        EXPECT_EQ(a.pxW, c.pxW) << c.bytes.substr(1);
+        EXPECT_EQ(a.pxH, c.pxH) << c.bytes.substr(1);
+        EXPECT_EQ(rest, c.rest) << c.bytes.substr(1);
+    }
+}
+
+TEST(GfxTerminal, FormFromTheDatabaseAndTheDeviceAttributes) {
+    ProbeAnswer none, withSixel, withoutSixel;
+    withSixel.attributes = withSixel.sixel = true;
+    withoutSixel.attributes = true;
+    struct Case { std::vector<std::string> env; ProbeAnswer a; TermForm want; };
+    const Case cases[] = {
+        {{"TERM=xterm-kitty"}, none, TermForm::Kitty},
+        {{"TERM=foot"}, none, TermForm::Sixel},
+        {{"TERM=mlterm"}, withSixel, TermForm::Sixel},
+        {{"TERM=xterm"}, withSixel, TermForm::Sixel},                   // xterm -ti vt340
+        {{"TERM=xterm-256color"}, withoutSixel, TermForm::Symbols},
+        {{"TERM=xterm-256color"}, none, TermForm::Symbols},
+        {{"TERM=foot"}, withoutSixel, TermForm::Symbols},               // the terminal knows best
+        {{"TERM=linux"}, withoutSixel, TermForm::Symbols},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DetectTermForm(c.env, c.a), c.want) << c.env[0];
+}
+
+TEST(GfxTerminal, FormNamesAndTerminalsWithoutPictures) {
+    TermForm f;
+    EXPECT_TRUE(ParseTermForm("sixel", &f));
+    EXPECT_EQ(f, TermForm::Sixel);
+    EXPECT_TRUE(ParseTermForm("kitty", &f));
+    EXPECT_EQ(f, TermForm::Kitty);
+    EXPECT_TRUE(ParseTermForm("symbols", &f));
+    EXPECT_EQ(f, TermForm::Symbols);
+    EXPECT_FALSE(ParseTermForm("Sixel", &f));
+    EXPECT_FALSE(ParseTermForm("", &f));
+    EXPECT_NE(TermGraphicsUnavailable(nullptr), nullptr);
+    EXPECT_NE(TermGraphicsUnavailable(""), nullptr);
+    EXPECT_NE(TermGraphicsUnavailable("dumb"), nullptr);
+    EXPECT_EQ(TermGraphicsUnavailable("xterm-256color"), nullptr);
+}
+
+TEST(GfxTerminal, PictureKeepsItsShapeAndLeavesTheLastRowFree) {
+    struct Case { TermForm form; TermSize t; PictureLayout want; };
+    const Case cases[] = {
+        // Symbols on cells of 8 x 16 (guessed when the terminal does not say).
+        {TermForm::Symbols, {80, 25, 0, 0}, {6, 0, 67, 25, 0, 0}},
+        {TermForm::Symbols, {100, 30, 0, 0}, {10, 0, 80, 30, 0, 0}},
+        {TermForm::Symbols, {80, 60, 0, 0}, {0, 15, 80, 30, 0, 0}},
+        {TermForm::Symbols, {200, 50, 1800, 900}, {33, 0, 133, 50, 0, 0}},   // cells of 9 x 18
+        // Pixels: a whole multiple where it fits, the last row kept free.
+        {TermForm::Sixel, {110, 40, 664, 524}, {1, 1, 107, 37, 640, 480}},
+        {TermForm::Sixel, {80, 25, 484, 329}, {5, 0, 70, 24, 416, 312}},
+        {TermForm::Kitty, {240, 67, 1920, 1072}, {40, 3, 160, 60, 1280, 960}},
+        // Pixels not told: 640 x 480 at the top left.
+        {TermForm::Sixel, {80, 25, 0, 0}, {0, 0, 80, 30, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        const PictureLayout l = LayoutPicture(c.form, c.t);
+        const std::string at = std::string(TermFormName(c.form)) + " " + std::to_string(c.t.cols) + "x" +
+                               std::to_string(c.t.rows);
+        EXPECT_EQ(l.col, c.want.col) << at;
+        EXPECT_EQ(l.row, c.want.row) << at;
+        EXPECT_EQ(l.cellsW, c.want.cellsW) << at;
+        EXPECT_EQ(l.cellsH, c.want.cellsH) << at;
+        EXPECT_EQ(l.pxW, c.want.pxW) << at;
+        EXPECT_EQ(l.pxH, c.want.pxH) << at;
+    }
+}
+
+TEST(GfxTerminal, PacerSendsOnlyAfterAChangeAndNotTooSoon) {
+    FramePacer p(100);
+    EXPECT_EQ(p.WaitMs(0), -1);          // nothing changed
+    p.Changed();
+    EXPECT_EQ(p.WaitMs(5), 0);           // the first frame at once
+    p.Sent(5);
+    EXPECT_EQ(p.WaitMs(6), -1);
+    p.Changed();
+    EXPECT_EQ(p.WaitMs(30), 75);
+    EXPECT_EQ(p.WaitMs(105), 0);
+    p.Sent(105);
+    p.Changed();
+    p.Reset();                           // a new opening: nothing pending, no wait
+    EXPECT_EQ(p.WaitMs(110), -1);
+    p.Changed();
+    EXPECT_EQ(p.WaitMs(110), 0);
+    EXPECT_EQ(FrameIntervalMs(TermForm::Symbols), 100);
+    EXPECT_EQ(FrameIntervalMs(TermForm::Sixel), 200);
+    EXPECT_EQ(FrameIntervalMs(TermForm::Kitty), 200);
+}
+
+#ifdef KAV_HAVE_CHAFA
+TEST(GfxTerminal, SymbolsSendOnlyTheCellsThatChanged) {
+    auto enc = MakeChafaEncoder(TermForm::Symbols, 16);
+    ASSERT_NE(enc, nullptr);
+    Framebuffer fb;
+    const TermSize t{80, 25, 0, 0};
+    const std::string first = enc->Frame(fb.pixels, fb.width, fb.height, t);
+    EXPECT_NE(first.find("\033[2J"), std::string::npos);   // the first frame clears
+    EXPECT_EQ(enc->Frame(fb.pixels, fb.width, fb.height, t), "");   // nothing changed
+    SetSolidFill(fb, gfx::LightCyan);
+    Bar(fb, 320, 100, 327, 479);   // one column of cells
+    const std::string step = enc->Frame(fb.pixels, fb.width, fb.height, t);
+    EXPECT_EQ(step.find("\033[2J"), std::string::npos);
+    // Rows 6 to 25 of the picture's two middle columns (column 40 of the terminal: the
+    // picture, 67 cells wide, starts at 7), light cyan on black, and nothing else.
+    size_t moves = 0;
+    for (size_t at = step.find("\033["); at != std::string::npos; at = step.find("\033[", at + 1)) {
+        const size_t end = step.find_first_of("Hm", at);
+        ASSERT_NE(end, std::string::npos);
+        if (step[end] != 'H') continue;
+        ++moves;
+        EXPECT_EQ(step.substr(step.find(';', at), end - step.find(';', at)), ";40") << step;
+    }
+    EXPECT_EQ(moves, 20u) << step;
+    EXPECT_NE(step.find("106m"), std::string::npos) << step;   // light cyan
+    EXPECT_LT(step.size(), first.size() / 2);
+    enc->Reset();
+    EXPECT_NE(enc->Frame(fb.pixels, fb.width, fb.height, t).find("\033[2J"), std::string::npos);
+}
+
+TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
+    auto enc = MakeChafaEncoder(TermForm::Sixel, 0);
+    Framebuffer fb;
+    SetSolidFill(fb, gfx::Yellow);
+    Bar(fb, 0, 0, 639, 239);
+    const std::string s = enc->Frame(fb.pixels, fb.width, fb.height, {110, 40, 664, 524});
+    const size_t dcs = s.find("\033P");
+    ASSERT_NE(dcs, std::string::npos);
+    EXPECT_NE(s.find("\033[2;2H"), std::string::npos);        // centred in the rows above the last
+    EXPECT_NE(s.find("\"1;1;640;480", dcs), std::string::npos);   // its size in pixels
+    EXPECT_NE(s.find("\033\\", dcs), std::string::npos);      // and its end
+}
+#endif
+
+}  // namespace
+}  // namespace kav
