@@ -71,6 +71,27 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
+// The picture at w x h: each pixel takes the brightest colour of the framebuffer pixels
+// it covers (the one it lands on, when larger). Plots are thin lines on black; averaged
+// down to a terminal's cells they would fade to grey, kept bright they stay plots.
+void Resample(const std::vector<uint8_t>& in, int inW, int inH, int w, int h,
+              const std::array<int, 16>& brightness, std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y * inH / h, y1 = std::max(y0 + 1, (y + 1) * inH / h);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * inW / w, x1 = std::max(x0 + 1, (x + 1) * inW / w);
+            uint8_t best = in[static_cast<size_t>(y0) * inW + x0] & 15;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t c = in[static_cast<size_t>(sy) * inW + sx] & 15;
+                    if (brightness[c] > brightness[best]) best = c;
+                }
+            out[static_cast<size_t>(y) * w + x] = best;
+        }
+    }
+}
+
 class ChafaEncoder : public PictureEncoder {
 public:
     ChafaEncoder(TermForm form, int colours) : form_(form), colours_(colours) {
@@ -82,6 +103,7 @@ public:
         for (int i = 0; i < 16; ++i) {
             const Rgb& c = kVgaPalette[i];
             rgba_[i] = {c.r, c.g, c.b, 255};
+            brightness_[i] = 299 * c.r + 587 * c.g + 114 * c.b;
         }
     }
     ~ChafaEncoder() override {
@@ -107,10 +129,32 @@ public:
             MakeCanvas(l, size);
         }
         layout_ = l;
-        rgbaPixels_.resize(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
-            std::memcpy(&rgbaPixels_[i * 4], rgba_[pixels[i] & 15].data(), 4);
-        chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgbaPixels_.data(), w, h, w * 4);
+        // chafa gets the picture at the canvas's own size, so that it has no scaling left
+        // to do: braille's 2 x 4 dots a cell for symbols, the laid out pixels otherwise.
+        int cw, ch;
+        if (form_ == TermForm::Symbols) {
+            cw = l.cellsW * 2;
+            ch = l.cellsH * 4;
+        } else if (form_ == TermForm::Sixel) {
+            cw = l.pxW;
+            ch = l.pxH;
+        } else {
+            cw = l.cellsW * std::max(1, l.pxW / l.cellsW);
+            ch = l.cellsH * std::max(1, l.pxH / l.cellsH);
+        }
+        Resample(pixels, w, h, cw, ch, brightness_, resampled_);
+        if (form_ == TermForm::Symbols) {
+            // ... and each dot as the 4 x 2 pixels it is of chafa's 8 x 8 cell, or its
+            // own scaling would blur the dots into greys.
+            dots_.swap(resampled_);
+            Resample(dots_, cw, ch, cw * 4, ch * 2, brightness_, resampled_);
+            cw *= 4;
+            ch *= 2;
+        }
+        rgbaPixels_.resize(resampled_.size() * 4);
+        for (size_t i = 0; i < resampled_.size(); ++i)
+            std::memcpy(&rgbaPixels_[i * 4], rgba_[resampled_[i]].data(), 4);
+        chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgbaPixels_.data(), cw, ch, cw * 4);
         if (form_ == TermForm::Symbols) {
             AppendChangedCells(out, l);
         } else {
@@ -216,6 +260,8 @@ private:
     ChafaSymbolMap* symbols_ = nullptr;
     ChafaCanvas* canvas_ = nullptr;
     std::array<std::array<uint8_t, 4>, 16> rgba_{};
+    std::array<int, 16> brightness_{};
+    std::vector<uint8_t> resampled_, dots_;
     std::vector<uint8_t> rgbaPixels_;
     PictureLayout layout_;
     bool cleared_ = false;
