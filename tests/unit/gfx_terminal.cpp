@@ -1,9 +1,15 @@
 // The terminal as a graphics output, without a terminal: the probe's replies, the
 // choice of form, where the picture goes, the pacing of frames, and the encoder's
 // symbols (only the cells that changed).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -167,6 +173,68 @@ TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
     EXPECT_NE(s.find("\033[2;2H"), std::string::npos);        // centred in the rows above the last
     EXPECT_NE(s.find("\"1;1;640;480", dcs), std::string::npos);   // its size in pixels
     EXPECT_NE(s.find("\033\\", dcs), std::string::npos);      // and its end
+}
+
+// A terminal that takes no bytes (a stalled ssh link): the program hands over change
+// after change without waiting, frames are dropped instead of queued, and once the
+// terminal reads again the latest picture arrives and the output closes.
+TEST(GfxTerminal, OutputThatBlocksDropsFramesAndNeverHoldsUpTheProgram) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+    TerminalLink link;
+    link.outFd = fds[1];
+    link.term = "xterm-256color";
+    link.forced = true;
+    link.form = TermForm::Symbols;
+    link.probed = true;
+    link.size = [] { return TermSize{100, 30, 0, 0}; };
+    link.encoder = MakeChafaEncoder(TermForm::Symbols, 0);
+    auto out = MakeTerminalGraphics(std::move(link));
+    Framebuffer fb;
+    ASSERT_TRUE(out->Open(fb, nullptr));
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longest{};
+    for (int i = 0; i < 100; ++i) {   // a second of sweep steps
+        SetSolidFill(fb, i % 15 + 1);
+        Bar(fb, 35 + 5 * i, 100, 39 + 5 * i, 479);
+        const auto t0 = Clock::now();
+        out->Present();
+        out->Pump();
+        longest = std::max(longest, Clock::now() - t0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(longest, std::chrono::milliseconds(200));   // not the seconds of a stalled link
+    // The first (black) frame fitted the pipe; the second is still on its way.
+    EXPECT_LE(out->FramesShown(), 1);
+
+    std::atomic<bool> closed{false};
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        for (;;) {
+            struct pollfd p = {fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n > 0) got.append(buf, static_cast<size_t>(n));
+            } else if (closed) {
+                return;
+            }
+        }
+    });
+    // The link moves again: the frame on its way, then one with the latest picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GE(out->FramesShown(), 2);
+    EXPECT_LE(out->FramesShown(), 3);
+    out->Close();
+    closed = true;
+    reader.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    // A few frames' worth of bytes, not a hundred.
+    EXPECT_LT(got.size(), 200000u);
+    EXPECT_GT(got.size(), 1000u);
 }
 #endif
 
