@@ -83,6 +83,10 @@ PictureLayout LayoutPicture(TermForm form, const TermSize& t) {
     const bool pixelsKnown = t.pxW > 0 && t.pxH > 0;
     const int cellW = pixelsKnown ? std::max(1, t.pxW / t.cols) : kGuessCellW;
     const int cellH = pixelsKnown ? std::max(1, t.pxH / t.rows) : kGuessCellH;
+    if (pixelsKnown) {
+        l.cellW = cellW;
+        l.cellH = cellH;
+    }
     if (form == TermForm::Symbols) {
         // As large as the terminal allows: cells are coarse, every one counts.
         int w = t.cols * cellW, h = t.rows * cellH;
@@ -215,7 +219,7 @@ public:
         if (!link_.probed) Probe();
         form_ = link_.forced ? link_.form : DetectTermForm(link_.env, link_.probe);
         encoder_ = link_.encoder ? std::move(link_.encoder)
-                                 : MakeChafaEncoder(form_, DetectTermColours(link_.env));
+                                 : MakePictureEncoder(form_, DetectTermColours(link_.env));
         if (!encoder_) {
             if (error) *error = "this KAV was built without libchafa";
             return false;

@@ -48,6 +48,7 @@ struct PictureLayout {
     int col = 0, row = 0;
     int cellsW = 0, cellsH = 0;
     int pxW = 0, pxH = 0;
+    int cellW = 0, cellH = 0;   // a cell in pixels; 0 when the terminal does not tell
 };
 PictureLayout LayoutPicture(TermForm form, const TermSize& t);
 
@@ -111,9 +112,9 @@ public:
     // The next frame is drawn on a cleared terminal.
     virtual void Reset() = 0;
 };
-// The libchafa encoder for a form (null in a build without libchafa). colours: the
-// terminal's colour depth for symbols: 16, 256 or 0 for direct colour.
-std::unique_ptr<PictureEncoder> MakeChafaEncoder(TermForm form, int colours);
+// The encoder of a form (null in a build without libchafa). colours: the terminal's
+// colour depth for symbols: 16, 256 or 0 for direct colour.
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours);
 // The colour depth a terminal database entry gives for the environment.
 int DetectTermColours(const std::vector<std::string>& env);
 

@@ -1,6 +1,7 @@
-// The pictures libchafa makes of the framebuffer: sixel and kitty images as chafa prints
-// them, and symbols as chafa chooses them cell by cell, sent by us as only the cells that
-// changed (a sweep step changes a few cells, not the screen).
+// The pictures made of the framebuffer: symbols as libchafa chooses them cell by cell,
+// sent as only the cells that changed (a sweep step changes a few cells, not the screen);
+// sixel images as libchafa encodes them, after the first only the cells around a change;
+// kitty images as PNG files (ours), which the terminal scales itself.
 #include "platform/gfx_terminal.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/png.h"
 
 #ifdef KAV_HAVE_CHAFA
 #include <chafa.h>
@@ -37,17 +39,8 @@ ChafaTermInfo* DetectInfo(const std::vector<std::string>& env) {
     return chafa_term_db_detect(chafa_term_db_get_default(), e.get());
 }
 
-// The database's sequences of a terminal known to speak the form.
-ChafaTermInfo* InfoSpeaking(TermForm form) {
-    ChafaTermInfo* info = DetectInfo({form == TermForm::Kitty ? "TERM=xterm-kitty" : "TERM=mlterm"});
-    if (form == TermForm::Kitty) {
-        // One image, replaced by each frame (i=1) instead of piling up in the terminal's
-        // memory; no replies to the keyboard (q=2); the cursor stays where it is (C=1).
-        chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
-                                "\033_Ga=T,i=1,q=2,C=1,f=%1,s=%2,v=%3,c=%4,r=%5,m=1\033\\", nullptr);
-    }
-    return info;
-}
+// The database's sequences of a terminal that speaks sixel.
+ChafaTermInfo* SixelInfo() { return DetectInfo({"TERM=mlterm"}); }
 
 void AppendCursorTo(std::string& out, int row, int col) {
     out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -92,77 +85,80 @@ void Resample(const std::vector<uint8_t>& in, int inW, int inH, int w, int h,
     }
 }
 
-class ChafaEncoder : public PictureEncoder {
+// What the encoders share: the palette as chafa takes it, and the brightness that decides
+// which colour a resampled pixel keeps.
+struct Palette {
+    Palette() {
+        for (int i = 0; i < 16; ++i) {
+            const Rgb& c = kVgaPalette[i];
+            rgba[i] = {c.r, c.g, c.b, 255};
+            brightness[i] = 299 * c.r + 587 * c.g + 114 * c.b;
+        }
+    }
+    void ToRgba(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) const {
+        out.resize(in.size() * 4);
+        for (size_t i = 0; i < in.size(); ++i) std::memcpy(&out[i * 4], rgba[in[i] & 15].data(), 4);
+    }
+    std::array<std::array<uint8_t, 4>, 16> rgba{};
+    std::array<int, 16> brightness{};
+};
+
+bool SamePlace(const PictureLayout& a, const PictureLayout& b) {
+    return a.col == b.col && a.row == b.row && a.cellsW == b.cellsW && a.cellsH == b.cellsH &&
+           a.pxW == b.pxW && a.pxH == b.pxH;
+}
+
+// A new place for the picture (the first frame, a resize): black all round.
+constexpr const char* kClearAll = "\033[0m\033[?25l\033[40m\033[2J";
+
+ChafaCanvasConfig* FlatConfig() {
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    // The framebuffer has 16 flat colours: no dithering, no smoothing of its edges.
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_work_factor(config, 0.5f);
+    return config;
+}
+
+// Symbols: chafa chooses a character and two colours for every cell; the cells that
+// differ from what the terminal shows are sent.
+class SymbolEncoder : public PictureEncoder {
 public:
-    ChafaEncoder(TermForm form, int colours) : form_(form), colours_(colours) {
-        if (form != TermForm::Symbols) info_ = InfoSpeaking(form);
+    explicit SymbolEncoder(int colours) : colours_(colours) {
         symbols_ = chafa_symbol_map_new();
         // Blocks for areas and edges, braille for the thin lines and dots of a plot.
         chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(
             CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BRAILLE));
-        for (int i = 0; i < 16; ++i) {
-            const Rgb& c = kVgaPalette[i];
-            rgba_[i] = {c.r, c.g, c.b, 255};
-            brightness_[i] = 299 * c.r + 587 * c.g + 114 * c.b;
-        }
     }
-    ~ChafaEncoder() override {
+    ~SymbolEncoder() override {
         if (canvas_) chafa_canvas_unref(canvas_);
-        if (info_) chafa_term_info_unref(info_);
         chafa_symbol_map_unref(symbols_);
     }
-    ChafaEncoder(const ChafaEncoder&) = delete;
-    ChafaEncoder& operator=(const ChafaEncoder&) = delete;
+    SymbolEncoder(const SymbolEncoder&) = delete;
+    SymbolEncoder& operator=(const SymbolEncoder&) = delete;
 
     void Reset() override { cleared_ = false; }
 
     std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
-        const PictureLayout l = LayoutPicture(form_, size);
+        const PictureLayout l = LayoutPicture(TermForm::Symbols, size);
         std::string out;
         if (l.cellsW <= 0 || l.cellsH <= 0) return out;
-        if (!cleared_ || l.cellsW != layout_.cellsW || l.cellsH != layout_.cellsH ||
-            l.col != layout_.col || l.row != layout_.row) {
-            // A new place (first frame, a resize): black all round, every cell anew.
-            out += "\033[0m\033[?25l\033[40m\033[2J";
+        if (!cleared_ || !SamePlace(l, layout_)) {
+            out += kClearAll;
             shown_.clear();
             cleared_ = true;
-            MakeCanvas(l, size);
+            MakeCanvas(l);
         }
         layout_ = l;
-        // chafa gets the picture at the canvas's own size, so that it has no scaling left
-        // to do: braille's 2 x 4 dots a cell for symbols, the laid out pixels otherwise.
-        int cw, ch;
-        if (form_ == TermForm::Symbols) {
-            cw = l.cellsW * 2;
-            ch = l.cellsH * 4;
-        } else if (form_ == TermForm::Sixel) {
-            cw = l.pxW;
-            ch = l.pxH;
-        } else {
-            cw = l.cellsW * std::max(1, l.pxW / l.cellsW);
-            ch = l.cellsH * std::max(1, l.pxH / l.cellsH);
-        }
-        Resample(pixels, w, h, cw, ch, brightness_, resampled_);
-        if (form_ == TermForm::Symbols) {
-            // ... and each dot as the 4 x 2 pixels it is of chafa's 8 x 8 cell, or its
-            // own scaling would blur the dots into greys.
-            dots_.swap(resampled_);
-            Resample(dots_, cw, ch, cw * 4, ch * 2, brightness_, resampled_);
-            cw *= 4;
-            ch *= 2;
-        }
-        rgbaPixels_.resize(resampled_.size() * 4);
-        for (size_t i = 0; i < resampled_.size(); ++i)
-            std::memcpy(&rgbaPixels_[i * 4], rgba_[resampled_[i]].data(), 4);
-        chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgbaPixels_.data(), cw, ch, cw * 4);
-        if (form_ == TermForm::Symbols) {
-            AppendChangedCells(out, l);
-        } else {
-            AppendCursorTo(out, l.row, l.col);
-            GString* s = chafa_canvas_print(canvas_, info_);
-            out.append(s->str, s->len);
-            g_string_free(s, TRUE);
-        }
+        // braille's 2 x 4 dots a cell, each dot then as the 4 x 2 pixels it is of chafa's
+        // 8 x 8 cell: chafa has no scaling left to do, which would blur dots into greys.
+        const int dw = l.cellsW * 2, dh = l.cellsH * 4;
+        Resample(pixels, w, h, dw, dh, palette_.brightness, dots_);
+        Resample(dots_, dw, dh, dw * 4, dh * 2, palette_.brightness, resampled_);
+        palette_.ToRgba(resampled_, rgba_);
+        chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), dw * 4, dh * 2,
+                                     dw * 16);
+        AppendChangedCells(out, l);
         return out;
     }
 
@@ -173,35 +169,15 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
-    void MakeCanvas(const PictureLayout& l, const TermSize& size) {
+    void MakeCanvas(const PictureLayout& l) {
         if (canvas_) chafa_canvas_unref(canvas_);
-        ChafaCanvasConfig* config = chafa_canvas_config_new();
-        // A sixel image is as large as its canvas in pixels: one "cell" a pixel makes
-        // it exactly the size laid out.
-        if (form_ == TermForm::Sixel) chafa_canvas_config_set_geometry(config, l.pxW, l.pxH);
-        else chafa_canvas_config_set_geometry(config, l.cellsW, l.cellsH);
-        if (form_ == TermForm::Symbols) {
-            chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-            chafa_canvas_config_set_canvas_mode(config, colours_ == 16    ? CHAFA_CANVAS_MODE_INDEXED_16
-                                                        : colours_ == 256 ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                                          : CHAFA_CANVAS_MODE_TRUECOLOR);
-            chafa_canvas_config_set_symbol_map(config, symbols_);
-            if (size.pxW > 0 && size.pxH > 0 && size.cols > 0 && size.rows > 0)
-                chafa_canvas_config_set_cell_geometry(config, std::max(1, size.pxW / size.cols),
-                                                      std::max(1, size.pxH / size.rows));
-        } else {
-            chafa_canvas_config_set_pixel_mode(config, form_ == TermForm::Sixel ? CHAFA_PIXEL_MODE_SIXELS
-                                                                                : CHAFA_PIXEL_MODE_KITTY);
-            chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-            // Kitty scales the image to the cells it covers.
-            if (form_ == TermForm::Sixel) chafa_canvas_config_set_cell_geometry(config, 1, 1);
-            else chafa_canvas_config_set_cell_geometry(config, std::max(1, l.pxW / l.cellsW),
-                                                       std::max(1, l.pxH / l.cellsH));
-        }
-        // The framebuffer has 16 flat colours: no dithering, no smoothing of its edges.
-        chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-        chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-        chafa_canvas_config_set_work_factor(config, 0.5f);
+        ChafaCanvasConfig* config = FlatConfig();
+        chafa_canvas_config_set_geometry(config, l.cellsW, l.cellsH);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        chafa_canvas_config_set_canvas_mode(config, colours_ == 16    ? CHAFA_CANVAS_MODE_INDEXED_16
+                                                    : colours_ == 256 ? CHAFA_CANVAS_MODE_INDEXED_256
+                                                                      : CHAFA_CANVAS_MODE_TRUECOLOR);
+        chafa_canvas_config_set_symbol_map(config, symbols_);
         canvas_ = chafa_canvas_new(config);
         chafa_canvas_config_unref(config);
     }
@@ -220,9 +196,9 @@ private:
 
     void AppendChangedCells(std::string& out, const PictureLayout& l) {
         const size_t n = static_cast<size_t>(l.cellsW) * l.cellsH;
-        const bool all = shown_.size() != n;
-        if (all) shown_.assign(n, Shown{0, -1, -1});
+        if (shown_.size() != n) shown_.assign(n, Shown{0, -1, -1});
         int fg = -1, bg = -1;   // as the terminal has them now (-1: not known)
+        bool sent = false;
         for (int y = 0; y < l.cellsH; ++y) {
             int nextCol = -1;   // where the terminal's cursor is on this row
             for (int x = 0; x < l.cellsW; ++x) {
@@ -237,6 +213,7 @@ private:
                 Shown& was = shown_[static_cast<size_t>(y) * l.cellsW + x];
                 if (was == c) continue;
                 was = c;
+                sent = true;
                 if (nextCol != x) AppendCursorTo(out, l.row + y, l.col + x);
                 if (c.fg != fg || c.bg != bg) {
                     out += "\033[";
@@ -251,27 +228,166 @@ private:
                 nextCol = x + 1;
             }
         }
-        if (!out.empty()) out += "\033[0m";
+        if (sent) out += "\033[0m";
     }
 
-    TermForm form_;
     int colours_;
-    ChafaTermInfo* info_ = nullptr;
+    Palette palette_;
     ChafaSymbolMap* symbols_ = nullptr;
     ChafaCanvas* canvas_ = nullptr;
-    std::array<std::array<uint8_t, 4>, 16> rgba_{};
-    std::array<int, 16> brightness_{};
-    std::vector<uint8_t> resampled_, dots_;
-    std::vector<uint8_t> rgbaPixels_;
+    std::vector<uint8_t> dots_, resampled_, rgba_;
     PictureLayout layout_;
     bool cleared_ = false;
     std::vector<Shown> shown_;
 };
 
+// Sixel: the picture at its laid out size in pixels, as chafa encodes it. After the
+// first frame only the cells around what changed are sent (a sweep step changes one
+// column of the plot), where the terminal tells its cell size.
+class SixelEncoder : public PictureEncoder {
+public:
+    SixelEncoder() : info_(SixelInfo()) {}
+    ~SixelEncoder() override { chafa_term_info_unref(info_); }
+    SixelEncoder(const SixelEncoder&) = delete;
+    SixelEncoder& operator=(const SixelEncoder&) = delete;
+
+    void Reset() override { cleared_ = false; }
+
+    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
+        const PictureLayout l = LayoutPicture(TermForm::Sixel, size);
+        std::string out;
+        if (l.pxW <= 0 || l.pxH <= 0) return out;
+        if (!cleared_ || !SamePlace(l, layout_)) {
+            out += kClearAll;
+            shown_.clear();
+            cleared_ = true;
+        }
+        layout_ = l;
+        Resample(pixels, w, h, l.pxW, l.pxH, palette_.brightness, picture_);
+        Tile t{0, 0, l.pxW, l.pxH};
+        if (shown_.size() == picture_.size() && l.cellW > 0 && l.cellH > 0) {
+            if (!ChangedTile(l, &t)) return out;
+        }
+        AppendCursorTo(out, l.row + t.y / std::max(1, l.cellH), l.col + t.x / std::max(1, l.cellW));
+        AppendTile(out, l, t);
+        shown_ = picture_;
+        return out;
+    }
+
+private:
+    struct Tile { int x, y, w, h; };
+
+    // The cells around the pixels that differ from what the terminal shows; the whole
+    // picture when that is most of it. False when nothing differs.
+    bool ChangedTile(const PictureLayout& l, Tile* t) const {
+        int x1 = l.pxW, y1 = l.pxH, x2 = -1, y2 = -1;
+        for (int y = 0; y < l.pxH; ++y) {
+            const size_t row = static_cast<size_t>(y) * l.pxW;
+            for (int x = 0; x < l.pxW; ++x) {
+                if (picture_[row + x] == shown_[row + x]) continue;
+                x1 = std::min(x1, x);
+                x2 = std::max(x2, x);
+                y1 = std::min(y1, y);
+                y2 = std::max(y2, y);
+            }
+        }
+        if (x2 < 0) return false;
+        const int tx = x1 / l.cellW * l.cellW, ty = y1 / l.cellH * l.cellH;
+        t->x = tx;
+        t->y = ty;
+        t->w = std::min(l.pxW, (x2 / l.cellW + 1) * l.cellW) - tx;
+        t->h = std::min(l.pxH, (y2 / l.cellH + 1) * l.cellH) - ty;
+        if (static_cast<long>(t->w) * t->h * 2 > static_cast<long>(l.pxW) * l.pxH) *t = {0, 0, l.pxW, l.pxH};
+        return true;
+    }
+
+    void AppendTile(std::string& out, const PictureLayout& l, const Tile& t) {
+        tile_.resize(static_cast<size_t>(t.w) * t.h);
+        for (int y = 0; y < t.h; ++y)
+            std::copy_n(picture_.begin() + static_cast<long>((t.y + y) * l.pxW + t.x), t.w,
+                        tile_.begin() + static_cast<long>(y) * t.w);
+        palette_.ToRgba(tile_, rgba_);
+        ChafaCanvasConfig* config = FlatConfig();
+        // A sixel image is as large as its canvas in pixels: one "cell" a pixel makes it
+        // exactly the size wanted.
+        chafa_canvas_config_set_geometry(config, t.w, t.h);
+        chafa_canvas_config_set_cell_geometry(config, 1, 1);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+        chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+        ChafaCanvas* canvas = chafa_canvas_new(config);
+        chafa_canvas_config_unref(config);
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), t.w, t.h, t.w * 4);
+        GString* s = chafa_canvas_print(canvas, info_);
+        out.append(s->str, s->len);
+        g_string_free(s, TRUE);
+        chafa_canvas_unref(canvas);
+    }
+
+    ChafaTermInfo* info_;
+    Palette palette_;
+    std::vector<uint8_t> picture_, shown_, tile_, rgba_;
+    PictureLayout layout_;
+    bool cleared_ = false;
+};
+
+// Kitty: the framebuffer as a PNG of its own 640 x 480 pixels, which the terminal scales
+// to the cells laid out. (chafa sends kitty images as raw pixels, some 1.6 MB a frame;
+// the PNG of a plot is a few kB.) One image id, replaced by each frame, and no replies.
+class KittyEncoder : public PictureEncoder {
+public:
+    void Reset() override { cleared_ = false; }
+
+    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
+        const PictureLayout l = LayoutPicture(TermForm::Kitty, size);
+        std::string out;
+        if (l.cellsW <= 0 || l.cellsH <= 0) return out;
+        const bool newPlace = !cleared_ || !SamePlace(l, layout_);
+        if (newPlace) {
+            out += kClearAll;
+            cleared_ = true;
+        } else if (pixels == shown_) {
+            return out;
+        }
+        layout_ = l;
+        shown_ = pixels;
+        fb_.width = w;
+        fb_.height = h;
+        fb_.pixels = pixels;
+        const std::vector<uint8_t> png = EncodePng(fb_);
+        if (png.empty()) return out;
+        gchar* b64 = g_base64_encode(png.data(), png.size());
+        const std::string_view data(b64);
+        AppendCursorTo(out, l.row, l.col);
+        constexpr size_t kChunk = 4096;   // the protocol's largest piece
+        for (size_t at = 0; at < data.size(); at += kChunk) {
+            const bool more = at + kChunk < data.size();
+            out += "\033_G";
+            if (at == 0)
+                out += "a=T,f=100,i=1,q=2,C=1,c=" + std::to_string(l.cellsW) + ",r=" + std::to_string(l.cellsH) + ",";
+            out += more ? "m=1;" : "m=0;";
+            out.append(data.substr(at, kChunk));
+            out += "\033\\";
+        }
+        g_free(b64);
+        return out;
+    }
+
+private:
+    Framebuffer fb_;
+    std::vector<uint8_t> shown_;
+    PictureLayout layout_;
+    bool cleared_ = false;
+};
+
 }  // namespace
 
-std::unique_ptr<PictureEncoder> MakeChafaEncoder(TermForm form, int colours) {
-    return std::make_unique<ChafaEncoder>(form, colours);
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours) {
+    switch (form) {
+        case TermForm::Sixel: return std::make_unique<SixelEncoder>();
+        case TermForm::Kitty: return std::make_unique<KittyEncoder>();
+        case TermForm::Symbols: break;
+    }
+    return std::make_unique<SymbolEncoder>(colours);
 }
 
 int DetectTermColours(const std::vector<std::string>& env) {
@@ -299,7 +415,7 @@ bool HaveChafa() { return true; }
 
 #else  // no libchafa in this build
 
-std::unique_ptr<PictureEncoder> MakeChafaEncoder(TermForm, int) { return nullptr; }
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm, int) { return nullptr; }
 int DetectTermColours(const std::vector<std::string>&) { return 16; }
 TermForm DetectTermForm(const std::vector<std::string>&, const ProbeAnswer& answer) {
     return answer.sixel ? TermForm::Sixel : TermForm::Symbols;

@@ -134,7 +134,7 @@ TEST(GfxTerminal, PacerSendsOnlyAfterAChangeAndNotTooSoon) {
 
 #ifdef KAV_HAVE_CHAFA
 TEST(GfxTerminal, SymbolsSendOnlyTheCellsThatChanged) {
-    auto enc = MakeChafaEncoder(TermForm::Symbols, 16);
+    auto enc = MakePictureEncoder(TermForm::Symbols, 16);
     ASSERT_NE(enc, nullptr);
     Framebuffer fb;
     const TermSize t{80, 25, 0, 0};
@@ -163,7 +163,7 @@ TEST(GfxTerminal, SymbolsSendOnlyTheCellsThatChanged) {
 }
 
 TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
-    auto enc = MakeChafaEncoder(TermForm::Sixel, 0);
+    auto enc = MakePictureEncoder(TermForm::Sixel, 0);
     Framebuffer fb;
     SetSolidFill(fb, gfx::Yellow);
     Bar(fb, 0, 0, 639, 239);
@@ -189,7 +189,7 @@ TEST(GfxTerminal, OutputThatBlocksDropsFramesAndNeverHoldsUpTheProgram) {
     link.form = TermForm::Symbols;
     link.probed = true;
     link.size = [] { return TermSize{100, 30, 0, 0}; };
-    link.encoder = MakeChafaEncoder(TermForm::Symbols, 0);
+    link.encoder = MakePictureEncoder(TermForm::Symbols, 0);
     auto out = MakeTerminalGraphics(std::move(link));
     Framebuffer fb;
     ASSERT_TRUE(out->Open(fb, nullptr));
