@@ -74,6 +74,18 @@ void DrawLine(Framebuffer& fb, int x1, int y1, int x2, int y2, uint8_t c) {
     if (ClipRect(fb, cx1, cy1, cx2, cy2)) Touch(fb, cx1, cy1, cx2, cy2);
 }
 
+constexpr size_t kTextsKept = 256;
+
+// A text drawn where another began replaces it; the oldest go when the list is full.
+void RememberText(Framebuffer& fb, int x, int y, std::string_view text) {
+    if (text.empty() || fb.color == gfx::Black) return;
+    auto& texts = fb.texts;
+    texts.erase(std::remove_if(texts.begin(), texts.end(), [&](const TextRun& r) { return r.x == x && r.y == y; }),
+                texts.end());
+    if (texts.size() >= kTextsKept) texts.erase(texts.begin());
+    texts.push_back({x, y, fb.color, std::string(text)});
+}
+
 void DrawText(Framebuffer& fb, int x, int y, std::string_view text) {
     const uint8_t c = fb.color;
     int left = x;
@@ -86,12 +98,14 @@ void DrawText(Framebuffer& fb, int x, int y, std::string_view text) {
     }
     int x1 = x, y1 = y, x2 = x + static_cast<int>(text.size()) * kCharWidth - 1, y2 = y + kCharHeight - 1;
     if (!text.empty() && ClipRect(fb, x1, y1, x2, y2)) Touch(fb, x1, y1, x2, y2);
+    RememberText(fb, x, y, text);
 }
 
 }  // namespace
 
 void SetGraphMode(Framebuffer& fb) {
     fb.pixels.assign(static_cast<size_t>(fb.width) * fb.height, gfx::Black);
+    fb.texts.clear();
     fb.color = gfx::White;
     fb.fillColor = gfx::White;
     fb.x = fb.y = 0;
@@ -141,6 +155,21 @@ void OutText(Framebuffer& fb, std::string_view text) {
 }
 
 void OutTextXY(Framebuffer& fb, int x, int y, std::string_view text) { DrawText(fb, x, y, text); }
+
+bool TextStillShown(const std::vector<uint8_t>& pixels, int width, int height, const TextRun& run) {
+    int left = run.x;
+    for (unsigned char ch : run.text) {
+        const uint8_t* glyph = kFont8x8[ch];
+        for (int row = 0; row < kCharHeight; ++row)
+            for (int col = 0; col < kCharWidth; ++col) {
+                const int x = left + col, y = run.y + row;
+                if (!(glyph[row] & (0x80 >> col)) || x < 0 || y < 0 || x >= width || y >= height) continue;
+                if (pixels[static_cast<size_t>(y) * width + x] != run.color) return false;
+            }
+        left += kCharWidth;
+    }
+    return true;
+}
 
 long ImageSize(int x1, int y1, int x2, int y2) {
     return (std::abs(x2 - x1) + 1L) * (std::abs(y2 - y1) + 1L);

@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,15 @@ struct DirtyRect {
     bool Empty() const { return x1 > x2 || y1 > y2; }
 };
 
+// Text as it was drawn: where, in which colour, which characters. An output whose cells
+// are too coarse for the 8 x 8 font writes it as text instead (TextStillShown tells
+// whether it has been drawn over since).
+struct TextRun {
+    int x = 0, y = 0;
+    uint8_t color = 0;
+    std::string text;
+};
+
 struct Framebuffer {
     int width = kGfxWidth, height = kGfxHeight;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(kGfxWidth * kGfxHeight, 0);  // row by row
@@ -41,6 +51,7 @@ struct Framebuffer {
     int x = 0, y = 0;                // the current position
     DirtyRect dirty;
     uint64_t generation = 0;         // counts the changes, so a window sees that one came
+    std::vector<TextRun> texts;      // the latest texts drawn, oldest first
 };
 
 // A rectangle copied out of the screen by GetImage: width x height palette numbers.
@@ -88,6 +99,10 @@ long ImageSize(int x1, int y1, int x2, int y2);
 // dropping what falls outside the screen.
 void GetImage(const Framebuffer& fb, int x1, int y1, int x2, int y2, GfxImage& image);
 void PutImage(Framebuffer& fb, int x, int y, const GfxImage& image);
+
+// True while every dot of run's characters still shows in run's colour in pixels (a
+// screen of width x height).
+bool TextStillShown(const std::vector<uint8_t>& pixels, int width, int height, const TextRun& run);
 
 // For the window: takes the changed rectangle and marks the screen as shown.
 DirtyRect TakeDirty(Framebuffer& fb);

@@ -229,6 +229,7 @@ public:
         width_ = fb.width;
         height_ = fb.height;
         shared_ = fb.pixels;
+        sharedTexts_ = fb.texts;
         TakeDirty(fb);
         pacer_ = FramePacer(FrameIntervalMs(form_));
         pacer_.Changed();
@@ -276,6 +277,7 @@ public:
                 std::copy_n(fb_->pixels.begin() + static_cast<long>(at), d.x2 - d.x1 + 1,
                             shared_.begin() + static_cast<long>(at));
             }
+            sharedTexts_ = fb_->texts;
             pacer_.Changed();
             if (Synchronous()) SendDueFrame();
         }
@@ -377,7 +379,7 @@ private:
         if (!pacer_.Pending() || pacer_.WaitMs(Now()) != 0 || TooSmall()) return;
         if (reset_) encoder_->Reset();
         reset_ = false;
-        const std::string bytes = encoder_->Frame(shared_, width_, height_, size_);
+        const std::string bytes = encoder_->Frame(shared_, width_, height_, size_, sharedTexts_);
         pacer_.Sent(Now());
         Send(bytes);
         ++frames_;
@@ -389,6 +391,7 @@ private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         std::vector<uint8_t> picture;
+        std::vector<TextRun> texts;
         while (!quit_) {
             if (!pacer_.Pending() || TooSmall()) {
                 cv_.wait(lock);
@@ -400,6 +403,7 @@ private:
                 continue;
             }
             picture = shared_;
+            texts = sharedTexts_;
             const TermSize size = size_;
             const bool reset = reset_;
             reset_ = false;
@@ -407,7 +411,7 @@ private:
             writing_ = true;
             lock.unlock();
             if (reset) encoder_->Reset();
-            const std::string bytes = encoder_->Frame(picture, width_, height_, size);
+            const std::string bytes = encoder_->Frame(picture, width_, height_, size, texts);
             Send(bytes);
             lock.lock();
             writing_ = false;
@@ -428,6 +432,7 @@ private:
     Framebuffer* fb_ = nullptr;
     int width_ = kGfxWidth, height_ = kGfxHeight;
     std::vector<uint8_t> shared_;   // the picture as last handed over
+    std::vector<TextRun> sharedTexts_;
     FramePacer pacer_{kSymbolFrameMs};
     TermSize size_;
     bool reset_ = false;            // the next frame draws on a cleared terminal

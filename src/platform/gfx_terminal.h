@@ -101,14 +101,15 @@ TermForm DetectTermForm(const std::vector<std::string>& env, const ProbeAnswer& 
 // TERM unset, a build without libchafa).
 const char* TermGraphicsUnavailable(const char* term);
 
-// The bytes that draw one frame, from the framebuffer's palette numbers: the whole
-// picture for the pixel forms, and for symbols only the cells that differ from the
-// previous frame (all of them after Reset).
+// The bytes that draw one frame, from the framebuffer's palette numbers (and the texts
+// drawn into it, which symbols write as text): for symbols only the cells that differ
+// from the previous frame, for sixel the cells around a change, for kitty the picture
+// (everything after Reset).
 class PictureEncoder {
 public:
     virtual ~PictureEncoder() = default;
-    virtual std::string Frame(const std::vector<uint8_t>& pixels, int w, int h,
-                              const TermSize& size) = 0;
+    virtual std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size,
+                              const std::vector<TextRun>& texts) = 0;
     // The next frame is drawn on a cleared terminal.
     virtual void Reset() = 0;
 };

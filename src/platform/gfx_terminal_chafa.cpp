@@ -8,8 +8,10 @@
 #include <array>
 #include <cstring>
 
+#include "platform/font8x8.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/terminal.h"
 
 #ifdef KAV_HAVE_CHAFA
 #include <chafa.h>
@@ -139,7 +141,8 @@ public:
 
     void Reset() override { cleared_ = false; }
 
-    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
+    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size,
+                      const std::vector<TextRun>& texts) override {
         const PictureLayout l = LayoutPicture(TermForm::Symbols, size);
         std::string out;
         if (l.cellsW <= 0 || l.cellsH <= 0) return out;
@@ -153,11 +156,20 @@ public:
         // braille's 2 x 4 dots a cell, each dot then as the 4 x 2 pixels it is of chafa's
         // 8 x 8 cell: chafa has no scaling left to do, which would blur dots into greys.
         const int dw = l.cellsW * 2, dh = l.cellsH * 4;
-        Resample(pixels, w, h, dw, dh, palette_.brightness, dots_);
+        // The texts still shown are written as characters; their dots would only smear
+        // the cells around them.
+        shownTexts_.clear();
+        for (const TextRun& run : texts)
+            if (TextStillShown(pixels, w, h, run)) shownTexts_.push_back(&run);
+        withoutTexts_ = pixels;
+        for (const TextRun* run : shownTexts_) EraseText(withoutTexts_, w, h, *run);
+        Resample(withoutTexts_, w, h, dw, dh, palette_.brightness, dots_);
         Resample(dots_, dw, dh, dw * 4, dh * 2, palette_.brightness, resampled_);
         palette_.ToRgba(resampled_, rgba_);
         chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), dw * 4, dh * 2,
                                      dw * 16);
+        ReadCells(l);
+        WriteTexts(w, h, l);
         AppendChangedCells(out, l);
         return out;
     }
@@ -194,6 +206,64 @@ private:
         }
     }
 
+    static void EraseText(std::vector<uint8_t>& pixels, int w, int h, const TextRun& run) {
+        int left = run.x;
+        for (unsigned char ch : run.text) {
+            const uint8_t* glyph = kFont8x8[ch];
+            for (int row = 0; row < kCharHeight; ++row)
+                for (int col = 0; col < kCharWidth; ++col) {
+                    const int x = left + col, y = run.y + row;
+                    if ((glyph[row] & (0x80 >> col)) && x >= 0 && y >= 0 && x < w && y < h)
+                        pixels[static_cast<size_t>(y) * w + x] = gfx::Black;
+                }
+            left += kCharWidth;
+        }
+    }
+
+    // The cells as chafa chose them.
+    void ReadCells(const PictureLayout& l) {
+        cells_.resize(static_cast<size_t>(l.cellsW) * l.cellsH);
+        for (int y = 0; y < l.cellsH; ++y)
+            for (int x = 0; x < l.cellsW; ++x) {
+                Shown& c = cells_[static_cast<size_t>(y) * l.cellsW + x];
+                c.ch = chafa_canvas_get_char_at(canvas_, x, y);
+                if (colours_ == 0) chafa_canvas_get_colors_at(canvas_, x, y, &c.fg, &c.bg);
+                else chafa_canvas_get_raw_colors_at(canvas_, x, y, &c.fg, &c.bg);
+                c.fg = std::max(c.fg, 0);
+                c.bg = std::max(c.bg, 0);
+                // A cell of one colour is a blank in it, whatever symbol chafa chose.
+                if (c.fg == c.bg) c.ch = ' ';
+            }
+    }
+
+    // A colour of the palette as the cells hold colours.
+    int CellColour(int index) const {
+        if (colours_ != 0) return index;
+        const Rgb& c = kVgaPalette[index & 15];
+        return c.r << 16 | c.g << 8 | c.b;
+    }
+
+    // The 8 x 8 font is lost in cells of a few pixels: the texts still on the screen are
+    // written as characters, one a cell, centred where the text stands.
+    void WriteTexts(int w, int h, const PictureLayout& l) {
+        for (const TextRun* text : shownTexts_) {
+            const TextRun& run = *text;
+            const int n = static_cast<int>(run.text.size());
+            const int row = (run.y + kCharHeight / 2) * l.cellsH / h;
+            const int centre = (run.x + n * kCharWidth / 2) * l.cellsW / w;
+            if (row < 0 || row >= l.cellsH) continue;
+            for (int i = 0; i < n; ++i) {
+                const int col = centre - n / 2 + i;
+                if (col < 0 || col >= l.cellsW) continue;
+                Shown& c = cells_[static_cast<size_t>(row) * l.cellsW + col];
+                const auto code = static_cast<uint8_t>(run.text[static_cast<size_t>(i)]);
+                c = {code == ' ' ? U' ' : static_cast<uint32_t>(Cp437ToUnicode(code)), CellColour(run.color),
+                     CellColour(gfx::Black)};
+                if (c.ch == ' ') c.fg = c.bg;
+            }
+        }
+    }
+
     void AppendChangedCells(std::string& out, const PictureLayout& l) {
         const size_t n = static_cast<size_t>(l.cellsW) * l.cellsH;
         if (shown_.size() != n) shown_.assign(n, Shown{0, -1, -1});
@@ -202,14 +272,7 @@ private:
         for (int y = 0; y < l.cellsH; ++y) {
             int nextCol = -1;   // where the terminal's cursor is on this row
             for (int x = 0; x < l.cellsW; ++x) {
-                Shown c;
-                c.ch = chafa_canvas_get_char_at(canvas_, x, y);
-                if (colours_ == 0) chafa_canvas_get_colors_at(canvas_, x, y, &c.fg, &c.bg);
-                else chafa_canvas_get_raw_colors_at(canvas_, x, y, &c.fg, &c.bg);
-                c.fg = std::max(c.fg, 0);
-                c.bg = std::max(c.bg, 0);
-                // A cell of one colour is a blank in it, whatever symbol chafa chose.
-                if (c.fg == c.bg) c.ch = ' ';
+                const Shown& c = cells_[static_cast<size_t>(y) * l.cellsW + x];
                 Shown& was = shown_[static_cast<size_t>(y) * l.cellsW + x];
                 if (was == c) continue;
                 was = c;
@@ -235,10 +298,11 @@ private:
     Palette palette_;
     ChafaSymbolMap* symbols_ = nullptr;
     ChafaCanvas* canvas_ = nullptr;
-    std::vector<uint8_t> dots_, resampled_, rgba_;
+    std::vector<uint8_t> withoutTexts_, dots_, resampled_, rgba_;
+    std::vector<const TextRun*> shownTexts_;
     PictureLayout layout_;
     bool cleared_ = false;
-    std::vector<Shown> shown_;
+    std::vector<Shown> cells_, shown_;
 };
 
 // Sixel: the picture at its laid out size in pixels, as chafa encodes it. After the
@@ -253,7 +317,8 @@ public:
 
     void Reset() override { cleared_ = false; }
 
-    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
+    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size,
+                      const std::vector<TextRun>&) override {
         const PictureLayout l = LayoutPicture(TermForm::Sixel, size);
         std::string out;
         if (l.pxW <= 0 || l.pxH <= 0) return out;
@@ -337,7 +402,8 @@ class KittyEncoder : public PictureEncoder {
 public:
     void Reset() override { cleared_ = false; }
 
-    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size) override {
+    std::string Frame(const std::vector<uint8_t>& pixels, int w, int h, const TermSize& size,
+                      const std::vector<TextRun>&) override {
         const PictureLayout l = LayoutPicture(TermForm::Kitty, size);
         std::string out;
         if (l.cellsW <= 0 || l.cellsH <= 0) return out;

@@ -2,9 +2,9 @@
 # The graphics drawn in the terminal itself, as over ssh: no display, so G takes the
 # terminal (tmux answers its device attributes without sixel: symbols). S sweeps
 # 5900-6200 kHz against kav-rxsim as an NRD-535; the pane holds the plot in block and
-# braille characters, with the simulator's stations as the tallest columns (demo mode has
-# no stations: its readings are noise). Idle in the graphics menu the program uses next
-# to no CPU; a resize during the sweep redraws the plot at the new size; F12 saves the
+# braille characters with its texts as text, the simulator's stations the tallest
+# columns (demo mode has no stations: its readings are noise). Idle in the graphics menu
+# the program uses next to no CPU; a resize during the sweep redraws the plot at the new size; F12 saves the
 # framebuffer; Q returns to the log screen, repainted whole.
 set -euo pipefail
 KAV=$1
@@ -124,6 +124,10 @@ type_text "5"; send Enter
 send Enter Enter Enter
 type_text "0"; send Enter
 sleep 5                                  # more than one sweep at the simulator's pace
+
+# The texts of the plot as text: the menu band and the frequency axis.
+screen | grep -qF "COMMANDS: A(verage" || fail "the menu band is not readable"
+for f in 5900 6000 6100 6200; do screen | grep -qF "$f" || fail "the frequency label $f is not readable"; done
 
 heights=$(column_heights)
 [ -n "$heights" ] || fail "no bars in the plot"

@@ -19,7 +19,8 @@ class RecordingEncoder : public PictureEncoder {
 public:
     RecordingEncoder(std::vector<ShownFrame>* frames, std::function<uint64_t()> clock)
         : frames_(frames), clock_(std::move(clock)) {}
-    std::string Frame(const std::vector<uint8_t>& pixels, int, int, const TermSize&) override {
+    std::string Frame(const std::vector<uint8_t>& pixels, int, int, const TermSize&,
+                      const std::vector<TextRun>&) override {
         frames_->push_back({clock_(), pixels});
         return "frame";
     }

@@ -138,12 +138,12 @@ TEST(GfxTerminal, SymbolsSendOnlyTheCellsThatChanged) {
     ASSERT_NE(enc, nullptr);
     Framebuffer fb;
     const TermSize t{80, 25, 0, 0};
-    const std::string first = enc->Frame(fb.pixels, fb.width, fb.height, t);
+    const std::string first = enc->Frame(fb.pixels, fb.width, fb.height, t, fb.texts);
     EXPECT_NE(first.find("\033[2J"), std::string::npos);   // the first frame clears
-    EXPECT_EQ(enc->Frame(fb.pixels, fb.width, fb.height, t), "");   // nothing changed
+    EXPECT_EQ(enc->Frame(fb.pixels, fb.width, fb.height, t, fb.texts), "");   // nothing changed
     SetSolidFill(fb, gfx::LightCyan);
     Bar(fb, 320, 100, 327, 479);   // one column of cells
-    const std::string step = enc->Frame(fb.pixels, fb.width, fb.height, t);
+    const std::string step = enc->Frame(fb.pixels, fb.width, fb.height, t, fb.texts);
     EXPECT_EQ(step.find("\033[2J"), std::string::npos);
     // Rows 6 to 25 of the picture's two middle columns (column 40 of the terminal: the
     // picture, 67 cells wide, starts at 7), light cyan on black, and nothing else.
@@ -159,7 +159,32 @@ TEST(GfxTerminal, SymbolsSendOnlyTheCellsThatChanged) {
     EXPECT_NE(step.find("106m"), std::string::npos) << step;   // light cyan
     EXPECT_LT(step.size(), first.size() / 2);
     enc->Reset();
-    EXPECT_NE(enc->Frame(fb.pixels, fb.width, fb.height, t).find("\033[2J"), std::string::npos);
+    EXPECT_NE(enc->Frame(fb.pixels, fb.width, fb.height, t, fb.texts).find("\033[2J"), std::string::npos);
+}
+
+TEST(GfxTerminal, TextsStillShownAreWrittenAsCharacters) {
+    Framebuffer fb;
+    SetColor(fb, gfx::White);
+    OutTextXY(fb, 10, 464, "5900");
+    OutTextXY(fb, 300, 464, "6000");
+    SetColor(fb, gfx::Green);
+    OutTextXY(fb, 300, 464, "6050");   // drawn where another began: replaces it
+    OutTextXY(fb, 500, 464, "6100");
+    SetSolidFill(fb, gfx::Black);
+    Bar(fb, 500, 460, 540, 479);        // drawn over
+    ASSERT_EQ(fb.texts.size(), 3u);
+    EXPECT_EQ(fb.texts[1].text, "6050");
+    EXPECT_TRUE(TextStillShown(fb.pixels, fb.width, fb.height, fb.texts[0]));
+    EXPECT_TRUE(TextStillShown(fb.pixels, fb.width, fb.height, fb.texts[1]));
+    EXPECT_FALSE(TextStillShown(fb.pixels, fb.width, fb.height, fb.texts[2]));
+    auto enc = MakePictureEncoder(TermForm::Symbols, 16);
+    const std::string f = enc->Frame(fb.pixels, fb.width, fb.height, {160, 50, 0, 0}, fb.texts);
+    EXPECT_NE(f.find("5900"), std::string::npos);
+    EXPECT_NE(f.find("6050"), std::string::npos);
+    EXPECT_EQ(f.find("6000"), std::string::npos);
+    EXPECT_EQ(f.find("6100"), std::string::npos);
+    SetGraphMode(fb);
+    EXPECT_TRUE(fb.texts.empty());
 }
 
 TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
@@ -167,7 +192,7 @@ TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
     Framebuffer fb;
     SetSolidFill(fb, gfx::Yellow);
     Bar(fb, 0, 0, 639, 239);
-    const std::string s = enc->Frame(fb.pixels, fb.width, fb.height, {110, 40, 664, 524});
+    const std::string s = enc->Frame(fb.pixels, fb.width, fb.height, {110, 40, 664, 524}, fb.texts);
     const size_t dcs = s.find("\033P");
     ASSERT_NE(dcs, std::string::npos);
     EXPECT_NE(s.find("\033[2;2H"), std::string::npos);        // centred in the rows above the last
