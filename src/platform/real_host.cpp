@@ -85,11 +85,13 @@ public:
         // While the graphics are drawn on the terminal the text screen steps aside, but
         // for the notice of a terminal too small for either; afterwards it is repainted.
         const bool picture = window_->IsOpen() && window_->DrawsOnTerminal();
-        if (pictureShown_ && !picture) term_.Retake();
+        const bool notice = picture && term_.TooSmall();
+        if ((pictureShown_ && !picture) || (notice && !noticeOverPicture_)) term_.Retake();
         pictureShown_ = picture;
+        noticeOverPicture_ = notice;
         // The terminal keeps its own copy of what is shown, so a cursor move alone (which
         // does not mark the model) is still seen, and unchanged cells are never sent.
-        if (!picture || term_.TooSmall()) term_.Draw(screen);
+        if (!picture || notice) term_.Draw(screen);
         if (screen.BellCount() != lastBells_) {
             lastBells_ = screen.BellCount();
             if (!picture) term_.Bell();
@@ -272,6 +274,7 @@ private:
     int lastBells_ = 0;
     bool stdinOpen_ = true;
     bool pictureShown_ = false;   // the graphics were drawn on the terminal at the last Present
+    bool noticeOverPicture_ = false;   // ... and the terminal was too small for them
 };
 
 }  // namespace

@@ -454,7 +454,9 @@ void Terminal::Retake() {
     vidattr(A_NORMAL);
     curs_set(1);
     curs_set(0);
+    clearok(curscr, TRUE);
     full_ = true;
+    smallShown_ = false;
 }
 
 }  // namespace kav

@@ -4,7 +4,8 @@
 # 5900-6200 kHz against kav-rxsim as an NRD-535; the pane holds the plot in block and
 # braille characters with its texts as text, the simulator's stations the tallest
 # columns (demo mode has no stations: its readings are noise). Idle in the graphics menu
-# the program uses next to no CPU; a resize during the sweep redraws the plot at the new size; F12 saves the
+# the program uses next to no CPU; a resize during the sweep redraws the plot at the new
+# size, a terminal too small gets the notice of the log screen; F12 saves the
 # framebuffer; Q returns to the log screen, repainted whole.
 set -euo pipefail
 KAV=$1
@@ -155,6 +156,16 @@ sleep 1
 wide=$(cells | awk '$3 != "0020" && $3 != "2800" { if ($2 > m) m = $2 } END { print m + 0 }')
 [ "$wide" -le 120 ] || fail "the picture was not redrawn at 120 columns (content up to $wide)"
 [ "$(symbol_count)" -gt 100 ] || fail "no picture after the resize"
+
+# Too small a terminal: the notice of the log screen instead of the picture, and the
+# picture again once it is large enough.
+tmux -L "$E2E_SOCK" resize-window -x 70 -y 20
+wait_for "KAV needs a terminal of at least 80 x 25 characters." 30 || fail "no notice in a small terminal"
+[ "$(symbol_count)" -eq 0 ] || fail "picture and notice mixed: $(screen)"
+tmux -L "$E2E_SOCK" resize-window -x 120 -y 40
+for _ in $(seq 1 30); do [ "$(symbol_count)" -gt 100 ] && break; sleep 0.1; done
+[ "$(symbol_count)" -gt 100 ] || fail "no picture after the terminal grew again"
+screen | grep -qF "KAV needs a terminal" && fail "the notice stayed under the picture"
 
 send F12
 for _ in $(seq 1 30); do [ -s "$dir/KAV0001.PNG" ] && break; sleep 0.1; done
