@@ -1,9 +1,11 @@
 // Showing the graphics screen in the terminal itself, for a listener who reaches KAV over
 // ssh or sits at a console without a window system: the 640 x 480 framebuffer becomes a
-// picture in one of three forms, made by libchafa:
-//   - sixel (xterm -ti vt340, foot, WezTerm, mlterm, Konsole, Windows Terminal),
-//   - the kitty graphics protocol (kitty, WezTerm, Ghostty),
-//   - Unicode block and braille symbols in colour (any UTF-8 terminal).
+// picture in one of three forms:
+//   - sixel (xterm -ti vt340, foot, WezTerm, mlterm, Konsole, Windows Terminal), made
+//     by libchafa,
+//   - the kitty graphics protocol (kitty, WezTerm, Ghostty), a PNG of the framebuffer,
+//   - Unicode block and braille symbols in colour (any UTF-8 terminal), chosen by
+//     libchafa cell by cell.
 //
 // While it is open the picture fills the terminal and the text screen steps aside: the
 // host stops drawing the text screen model (DrawsOnTerminal) and repaints it whole when
