@@ -218,8 +218,8 @@ public:
         }
         if (!link_.probed) Probe();
         form_ = link_.forced ? link_.form : DetectTermForm(link_.env, link_.probe);
-        encoder_ = link_.encoder ? std::move(link_.encoder)
-                                 : MakePictureEncoder(form_, DetectTermColours(link_.env));
+        if (link_.encoder) encoder_ = std::move(link_.encoder);
+        if (!encoder_) encoder_ = MakePictureEncoder(form_, DetectTermColours(link_.env));
         if (!encoder_) {
             if (error) *error = "this KAV was built without libchafa";
             return false;
@@ -255,10 +255,6 @@ public:
         Send(leave);
         std::lock_guard<std::mutex> lock(mutex_);
         fb_ = nullptr;
-        // A pixel form the terminal does not show may have left it in the middle of a
-        // picture; the encoder is made anew at the next Open.
-        link_.encoder = nullptr;
-        encoder_.reset();
     }
 
     bool IsOpen() const override {
