@@ -192,6 +192,11 @@ bool ParseProbeReplies(std::string_view s, ProbeAnswer* a, std::string* rest) {
     return done;
 }
 
+SymbolSet SymbolSetFor(const std::string& term, bool utf8) {
+    if (!utf8) return SymbolSet::Ascii;
+    return term == "linux" ? SymbolSet::Console : SymbolSet::Unicode;
+}
+
 const char* TermGraphicsUnavailable(const char* term) {
     if (!HaveChafa()) return "this KAV was built without libchafa";
     if (term == nullptr || *term == '\0') return "no display, and TERM is not set";
@@ -219,7 +224,9 @@ public:
         if (!link_.probed) Probe();
         form_ = link_.forced ? link_.form : DetectTermForm(link_.env, link_.probe);
         if (link_.encoder) encoder_ = std::move(link_.encoder);
-        if (!encoder_) encoder_ = MakePictureEncoder(form_, DetectTermColours(link_.env));
+        if (!encoder_)
+            encoder_ = MakePictureEncoder(form_, DetectTermColours(link_.env),
+                                          SymbolSetFor(link_.term, !link_.utf8 || link_.utf8()));
         if (!encoder_) {
             if (error) *error = "this KAV was built without libchafa";
             return false;
@@ -490,7 +497,8 @@ std::unique_ptr<GfxWindow> MakeFallbackOutput(std::unique_ptr<GfxWindow> first,
 }
 
 std::unique_ptr<GfxWindow> MakeGraphicsOutput(const std::string& kind, const std::string& termForm,
-                                              std::function<void(std::string_view)> typedAhead) {
+                                              std::function<void(std::string_view)> typedAhead,
+                                              std::function<bool()> utf8) {
     if (kind != "terminal" && kind != "auto") return MakeGfxWindow(kind);
     TerminalLink link;
     const char* term = std::getenv("TERM");
@@ -498,6 +506,7 @@ std::unique_ptr<GfxWindow> MakeGraphicsOutput(const std::string& kind, const std
     for (char** e = environ; e && *e; ++e) link.env.emplace_back(*e);
     link.forced = ParseTermForm(termForm, &link.form);
     link.typedAhead = std::move(typedAhead);
+    link.utf8 = std::move(utf8);
     auto terminal = MakeTerminalGraphics(std::move(link));
     if (kind == "terminal") return terminal;
     return MakeFallbackOutput(MakeGfxWindow("auto"), std::move(terminal));

@@ -115,9 +115,15 @@ public:
     // The next frame is drawn on a cleared terminal.
     virtual void Reset() = 0;
 };
+// The characters symbols may use: block and braille (a UTF-8 terminal), the blocks of
+// the PC's code page (the Linux console's font), or ASCII (a terminal without UTF-8).
+enum class SymbolSet { Unicode, Console, Ascii };
+SymbolSet SymbolSetFor(const std::string& term, bool utf8);
+
 // The encoder of a form (null in a build without libchafa). colours: the terminal's
 // colour depth for symbols: 16, 256 or 0 for direct colour.
-std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours);
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours,
+                                                   SymbolSet set = SymbolSet::Unicode);
 // The colour depth a terminal database entry gives for the environment.
 int DetectTermColours(const std::vector<std::string>& env);
 
@@ -130,6 +136,8 @@ struct TerminalLink {
     TermForm form = TermForm::Symbols;   // ... and asked for this form
     // Keys typed while the probe waited for the terminal's replies, for the key decoder.
     std::function<void(std::string_view)> typedAhead;
+    // Whether the terminal is written in UTF-8 (asked at each opening).
+    std::function<bool()> utf8;
     // Tests: no thread (frames go out from Present and Pump, timed by clock), and the
     // bytes go to sink instead of outFd. The probe is skipped when probe is set.
     std::function<uint64_t()> clock;
@@ -150,9 +158,11 @@ std::unique_ptr<GfxWindow> MakeFallbackOutput(std::unique_ptr<GfxWindow> first,
 
 // The output --graphics names: "terminal" (in the form termForm names, or as the
 // terminal tells when it is empty), "auto" (the window, else the terminal), or one of
-// MakeGfxWindow's. Keys the terminal's probe meets go to typedAhead.
+// MakeGfxWindow's. Keys the terminal's probe meets go to typedAhead; utf8 tells whether
+// the terminal is written in UTF-8.
 std::unique_ptr<GfxWindow> MakeGraphicsOutput(const std::string& kind, const std::string& termForm,
-                                              std::function<void(std::string_view)> typedAhead);
+                                              std::function<void(std::string_view)> typedAhead,
+                                              std::function<bool()> utf8);
 
 // True when this build has libchafa.
 bool HaveChafa();

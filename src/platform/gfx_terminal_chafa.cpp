@@ -126,11 +126,14 @@ ChafaCanvasConfig* FlatConfig() {
 // differ from what the terminal shows are sent.
 class SymbolEncoder : public PictureEncoder {
 public:
-    explicit SymbolEncoder(int colours) : colours_(colours) {
+    SymbolEncoder(int colours, SymbolSet set) : colours_(colours), set_(set) {
         symbols_ = chafa_symbol_map_new();
-        // Blocks for areas and edges, braille for the thin lines and dots of a plot.
-        chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(
-            CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BRAILLE));
+        // Blocks for areas and edges, braille for the thin lines and dots of a plot; the
+        // console's font has only the half blocks.
+        const int tags = set == SymbolSet::Unicode   ? CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BRAILLE
+                         : set == SymbolSet::Console ? CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF
+                                                     : CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE;
+        chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(tags));
     }
     ~SymbolEncoder() override {
         if (canvas_) chafa_canvas_unref(canvas_);
@@ -257,8 +260,9 @@ private:
                 if (col < 0 || col >= l.cellsW) continue;
                 Shown& c = cells_[static_cast<size_t>(row) * l.cellsW + col];
                 const auto code = static_cast<uint8_t>(run.text[static_cast<size_t>(i)]);
-                c = {code == ' ' ? U' ' : static_cast<uint32_t>(Cp437ToUnicode(code)), CellColour(run.color),
-                     CellColour(gfx::Black)};
+                const uint32_t ch = set_ == SymbolSet::Ascii ? static_cast<uint8_t>(Cp437ToAscii(code))
+                                                             : static_cast<uint32_t>(Cp437ToUnicode(code));
+                c = {code == ' ' ? U' ' : ch, CellColour(run.color), CellColour(gfx::Black)};
                 if (c.ch == ' ') c.fg = c.bg;
             }
         }
@@ -295,6 +299,7 @@ private:
     }
 
     int colours_;
+    SymbolSet set_;
     Palette palette_;
     ChafaSymbolMap* symbols_ = nullptr;
     ChafaCanvas* canvas_ = nullptr;
@@ -447,13 +452,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours) {
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm form, int colours, SymbolSet set) {
     switch (form) {
         case TermForm::Sixel: return std::make_unique<SixelEncoder>();
         case TermForm::Kitty: return std::make_unique<KittyEncoder>();
         case TermForm::Symbols: break;
     }
-    return std::make_unique<SymbolEncoder>(colours);
+    return std::make_unique<SymbolEncoder>(colours, set);
 }
 
 int DetectTermColours(const std::vector<std::string>& env) {
@@ -481,7 +486,7 @@ bool HaveChafa() { return true; }
 
 #else  // no libchafa in this build
 
-std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm, int) { return nullptr; }
+std::unique_ptr<PictureEncoder> MakePictureEncoder(TermForm, int, SymbolSet) { return nullptr; }
 int DetectTermColours(const std::vector<std::string>&) { return 16; }
 TermForm DetectTermForm(const std::vector<std::string>&, const ProbeAnswer& answer) {
     return answer.sixel ? TermForm::Sixel : TermForm::Symbols;

@@ -33,7 +33,8 @@ public:
                                      [this](std::string_view keys) {
                                          decoder_.Feed(keys);
                                          lastByteMs_ = MonotonicMs();
-                                     })) {}
+                                     },
+                                     [this] { return term_.Unicode(); })) {}
     ~RealHost() override {
         window_->Close();
         term_.Close();

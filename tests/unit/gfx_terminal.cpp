@@ -187,6 +187,37 @@ TEST(GfxTerminal, TextsStillShownAreWrittenAsCharacters) {
     EXPECT_TRUE(fb.texts.empty());
 }
 
+TEST(GfxTerminal, SymbolsUseOnlyTheCharactersTheTerminalHas) {
+    EXPECT_EQ(SymbolSetFor("xterm-256color", true), SymbolSet::Unicode);
+    EXPECT_EQ(SymbolSetFor("linux", true), SymbolSet::Console);
+    EXPECT_EQ(SymbolSetFor("xterm", false), SymbolSet::Ascii);
+    Framebuffer fb;
+    SetColor(fb, gfx::LightCyan);
+    for (int x = 40; x < 600; x += 9) Line(fb, x, 470, x, 100 + x % 200);
+    SetColor(fb, gfx::White);
+    OutTextXY(fb, 10, 464, "5900");
+    struct Case { SymbolSet set; bool (*allowed)(uint32_t); };
+    const Case cases[] = {
+        {SymbolSet::Console, [](uint32_t c) {
+             return c < 128 || c == 0x2580 || c == 0x2584 || c == 0x2588 || c == 0x258C || c == 0x2590; }},
+        {SymbolSet::Ascii, [](uint32_t c) { return c < 128; }},
+    };
+    for (const Case& c : cases) {
+        auto enc = MakePictureEncoder(TermForm::Symbols, 16, c.set);
+        const std::string f = enc->Frame(fb.pixels, fb.width, fb.height, {80, 25, 0, 0}, fb.texts);
+        EXPECT_NE(f.find("5900"), std::string::npos);
+        // Decode the UTF-8 and look at every character sent.
+        for (size_t i = 0; i < f.size();) {
+            const auto b = static_cast<unsigned char>(f[i]);
+            const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            uint32_t cp = len == 1 ? b : b & (0x3F >> (len - 1));
+            for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(f[i + k]) & 0x3F);
+            EXPECT_TRUE(c.allowed(cp)) << std::hex << cp;
+            i += static_cast<size_t>(len);
+        }
+    }
+}
+
 TEST(GfxTerminal, SixelFrameIsThePictureAtItsPlace) {
     auto enc = MakePictureEncoder(TermForm::Sixel, 0);
     Framebuffer fb;
