@@ -290,9 +290,14 @@ FileChange::~FileChange() {
     files.staged = nullptr;
     for (const auto& w : c.staged.written) files.SyncFile(w.first);
     bool journaled = WriteJournal(k_, kCommit) == 0;
+    bool gaveUp = false;
     for (const auto& [name, f] : c.staged.files) {
         // Without the journal each table is made durable on its own, as a save always was.
-        if (RetryFileOp(k_, [&] { return ApplyFile(files, name, f, !journaled); }) != 0) k_.db.saveFailed = true;
+        // Once the listener gave up on one (a full disk), the others are tried once
+        // without asking again.
+        auto apply = [&] { return ApplyFile(files, name, f, !journaled); };
+        int code = gaveUp ? apply() : RetryFileOp(k_, apply);
+        if (code != 0) k_.db.saveFailed = gaveUp = true;
     }
     if (journaled) {
         for (const auto& [name, f] : c.staged.files)

@@ -1,4 +1,6 @@
 // The export of the listed entries, and the file names it makes.
+#include <sys/stat.h>
+
 #include "journal_fixture.h"
 
 namespace kav {
@@ -116,6 +118,51 @@ TEST_F(ExportTest, AnExportImportsAgainAsTheSameEntries) {
         EXPECT_EQ(back[i].mode, v[i].mode);
         EXPECT_EQ(back[i].bw, v[i].bw);
     }
+}
+
+// An existing file is replaced only when the listener says so; a FIFO under the name is
+// never opened for writing.
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
+    MakeLog(1, "LOG   ", Numbered(2));
+    Activate(1);
+    Put("OUT.log", "keep me\n");
+    host->Type("out\r");
+    EXPECT_THROW(ExportLog(*k), ScriptExhausted);
+    EXPECT_EQ(Row(1).substr(0, 29), "File exists. Overwrite? (y/N)");
+    for (const char* answer : {"n", "\r"}) {
+        host->Type(std::string("out\r") + answer);
+        ExportLog(*k);
+        EXPECT_EQ(Bytes("OUT.log"), "keep me\n") << answer;
+    }
+    host->Type("out\rY");
+    ExportLog(*k);
+    EXPECT_EQ(FileLines("OUT.log").size(), 2u);
+    EXPECT_FALSE(Exists("OUT.log.new"));
+
+    ASSERT_EQ(mkfifo(Path("PIPE.log").c_str(), 0644), 0);
+    host->Type("pipe\r ");
+    ExportLog(*k);
+    EXPECT_TRUE(OnScreen("not a regular file"));
+    EXPECT_EQ(host->KeysLeft(), 0u);
+}
+
+// A Ctrl-Z in a text would end the file for the import: it goes out as a blank, and every
+// entry behind it comes back.
+TEST_F(ExportTest, ACtrlZInATextSurvivesExportAndImport) {
+    std::vector<LogEntry> entries = Numbered(3);
+    entries[0].comment = "before\x1A" "after";
+    MakeLog(1, "LOG   ", entries);
+    Activate(1);
+    host->Type("round\r");
+    ExportLog(*k);
+    EXPECT_EQ(Bytes("ROUND.log").find('\x1A'), std::string::npos);
+    host->screen.FullWindow();
+    host->Type("round\rBACK\r");
+    ImportAsciiFile(*k);
+    std::vector<LogEntry> back = ListOf(2);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].comment.substr(0, 12), "before after");
+    EXPECT_EQ(back[2].stationId, entries[2].stationId + std::string(19 - entries[2].stationId.size(), ' '));
 }
 
 }  // namespace
