@@ -143,7 +143,7 @@ void RunOperation(Op op, const std::string& dir) {
             break;
         case Op::DeleteLog:
             CloseLogData(k);
-            p.host.Type("TARGET\rY");
+            p.host.Type("SOURCE\rY");   // the log of 3000 entries, the active one
             DeleteLog(k);
             break;
     }
@@ -155,13 +155,13 @@ using Logs = std::map<std::string, std::set<std::string>>;   // log name -> entr
 
 Logs Expected(Op op, bool forward) {
     Logs logs;
-    for (int i = 1; i <= kSourceEntries; ++i) {
+    bool sourceGone = forward && op == Op::DeleteLog;
+    for (int i = 1; i <= kSourceEntries && !sourceGone; ++i) {
         bool leaves = forward && Marked(i) && (op == Op::Move || op == Op::DeleteMarked);
         if (!leaves) logs["SOURCE"].insert(Id('S', i));
         if (forward && Marked(i) && (op == Op::Move || op == Op::Write)) logs["TARGET"].insert(Id('S', i));
     }
-    if (!(forward && op == Op::DeleteLog))
-        for (int i = 1; i <= kTargetEntries; ++i) logs["TARGET"].insert(Id('T', i));
+    for (int i = 1; i <= kTargetEntries; ++i) logs["TARGET"].insert(Id('T', i));
     if (forward && op == Op::Import)
         for (int i = 1; i <= kImportLines; ++i) logs["NEW   "].insert(Id('I', i));
     return logs;
