@@ -3,6 +3,8 @@
 // aside and never applied, and the temporary files of a killed save are removed.
 #include "logdb/change.h"
 
+#include <map>
+
 #include "logdb_fixture.h"
 
 namespace kav {
@@ -119,6 +121,37 @@ TEST_F(ChangeTest, TemporaryFilesOfAKilledSaveAreRemoved) {
     for (const char* f : {"LOGLIST.DAT.new", "REC01.DAT.new", "KAV.JNL.new"}) EXPECT_FALSE(Exists(f)) << f;
     EXPECT_EQ(Bytes("LOGLIST.DAT"), before);
     EXPECT_TRUE(Exists("LOG01.DAT"));
+}
+
+// An import killed before its commit keeps what it wrote: the deleted records it filled
+// (told by their changed contents) and the records behind the count.
+TEST_F(ChangeTest, AnInterruptedImportKeepsTheEntriesItWrote) {
+    Put("REC01.DAT", IndexBytes({1, 3, 5, 2, 4}, {0, 1, 0, 1, 0}));   // records 2 and 4 deleted
+    ASSERT_TRUE(ActivateLog(*k, 1));
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) before[e.path().filename()] = Bytes(e.path().filename());
+    std::string intent;
+    {
+        FileChange change(*k, ChangeKind::Import);
+        change.ImportInto(1, {2, 4});
+        WriteLogEntry(*k, Entry("0000", "0100", 7000.0, "NEW2"), 2);   // the first deleted record
+        WriteLogEntry(*k, Entry("0000", "0100", 7001.0, "NEW6"), 6);   // then behind the count
+        intent = Bytes(kJournalFile);
+        SetDeleted(*k, 2, false);
+    }
+    CloseLogData(*k);
+    for (const auto& [name, bytes] : before)
+        if (name != "LOG01.DAT") Put(name, bytes);
+    Put(kJournalFile, intent);
+    EXPECT_EQ(Recover(), Recovery::ImportKept);
+    LoadLiveCounts(*k);
+    EXPECT_EQ(LiveCount(*k, 1), 5);   // counted again from the index and the data file
+    ASSERT_TRUE(ActivateLog(*k, 1));
+    EXPECT_EQ(k->db.activeCount, 6);
+    EXPECT_FALSE(IsDeleted(*k, 2));
+    EXPECT_TRUE(IsDeleted(*k, 4));
+    EXPECT_FALSE(IsDeleted(*k, 6));
+    EXPECT_EQ(LiveCount(*k, 1), 5);
 }
 
 }  // namespace
