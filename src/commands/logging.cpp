@@ -5,6 +5,7 @@
 #include "commands/logging.h"
 #include "commands/marks.h"
 #include "kav.h"
+#include "logdb/change.h"
 #include "logdb/logdb.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
@@ -48,9 +49,6 @@ int LogNewEntry(Kav& k, bool openEditor) {
         return 0;
     }
     CursorEntry c = EntryUnderCursor(k, false);
-    NewPlace at = PlaceNewRecord(k, c.position);
-    if (at.record == 0) return 0;
-
     LogEntry e = NewEntryFromReceiver(k);
     if (k.link.kiwaMode && k.link.traits->kiwaUnit) {
         // The receiver stands 2 kHz beside the station: the entry gets the station's
@@ -61,7 +59,14 @@ int LogNewEntry(Kav& k, bool openEditor) {
     }
     WritePbsBwc(k, e);
     if (e.stationId.size() < kStationIdWidth) e.stationId.resize(kStationIdWidth, ' ');
-    StoreNewEntry(k, e, at);
+    NewPlace at;
+    {
+        // The count in the catalogue, the record and the index change together.
+        FileChange change(k, ChangeKind::Index);
+        at = PlaceNewRecord(k, c.position);
+        if (at.record == 0) return 0;
+        StoreNewEntry(k, e, at);
+    }
     ShowLayoutOne(k);
     if (k.db.cat.logConfirmTags) SetIdTag(k, at.record, true);
     k.console.savedCol = kStationIdColumn;
@@ -80,9 +85,12 @@ void WriteCarriedEntry(Kav& k) {
         return;
     }
     CursorEntry c = EntryUnderCursor(k, false);
-    NewPlace at = PlaceNewRecord(k, c.position);
-    if (at.record == 0) return;
-    StoreNewEntry(k, k.db.carry, at);
+    {
+        FileChange change(k, ChangeKind::Index);
+        NewPlace at = PlaceNewRecord(k, c.position);
+        if (at.record == 0) return;
+        StoreNewEntry(k, k.db.carry, at);
+    }
     ShowLayoutOne(k);
     RepaintList(k);
 }
