@@ -37,6 +37,19 @@ touch "$base/plain-file"
 expect_refused "a file" "$base/plain-file"
 expect_refused "below a file" "$base/plain-file/kav"
 expect_refused "a name too long" "$base/$(printf 'x%.0s' $(seq 1 300))"
+# A path of about 4000 characters works; one past what the system takes is refused.
+long=$base/L
+for _ in $(seq 1 19); do long="$long/$(printf 'p%.0s' $(seq 1 200))"; done
+"$KAV" --dir "$long" --demo-setup 2>/dev/null || fail "a ${#long}-character folder was not usable"
+[ -s "$long/CONFIG.DAT" ] || fail "no CONFIG.DAT in the ${#long}-character folder"
+expect_refused "a path too long for the system" "$long/$(printf 'q%.0s' $(seq 1 250))"
+
+# KAV_DATA_DIR naming a file: said, left out, and the program goes on.
+out=$(KAV_DATA_DIR="$base/plain-file" "$KAV" --dir "$base/env" --demo-setup 2>&1) ||
+  fail "KAV_DATA_DIR naming a file stopped the program: $out"
+[[ "$out" == *"KAV_DATA_DIR names $base/plain-file, which is not a folder"* ]] ||
+  fail "no word about KAV_DATA_DIR: $out"
+
 # An empty folder (a demo set-up only): the sample and the help come from the sources.
 empty="$base/empty"
 mkdir "$empty"
