@@ -80,16 +80,12 @@ text 5900; keys Return
 text 6200; keys Return
 text 5; keys Return Return Return Return
 text 0; keys Return
-sleep 6                                    # the first sweep is complete
-keys F12
-sleep 0.15
-import -window root "$dir/screen.png"
-for _ in $(seq 1 30); do [ -s "$dir/KAV0001.PNG" ] && break; sleep 0.1; done
-[ -s "$dir/KAV0001.PNG" ] || fail "F12 wrote no picture"
+sleep 4                                    # about a sweep
 
 # The picture stands at the cell where KAV put it: 110 x 40 cells of 6 x 13 pixels leave
 # it one cell in and one down, inside xterm's border of 2 and its window's of 1.
-python3 - "$(lit_columns "$dir/KAV0001.PNG" 0 0)" "$(lit_columns "$dir/screen.png" 9 16)" <<'PY' || fail "the screen does not show the snapshot's plot"
+same_plot() {
+  python3 - "$(lit_columns "$1" 0 0)" "$(lit_columns "$2" 9 16)" <<'PY'
 import sys
 snap = list(map(int, sys.argv[1].split()))
 shown = list(map(int, sys.argv[2].split()))
@@ -99,17 +95,35 @@ unlit = [c for c in range(575) if snap[c] < 0 and shown[c] >= 0]
 print(f"snapshot columns lit: {len(lit)}, shown alike: {len(same)}, lit on screen only: {len(unlit)}")
 sys.exit(0 if len(lit) > 50 and len(same) >= 0.9 * len(lit) and len(unlit) <= 0.05 * len(lit) else 1)
 PY
-python3 - "$(lit_columns "$dir/screen.png" 9 16)" <<'PY' || fail "the stations are not the tallest columns on the screen"
+}
+stations_tallest() {
+  python3 - "$(lit_columns "$1" 9 16)" <<'PY'
 import sys
 top = list(map(int, sys.argv[1].split()))
 col = lambda f: round((f - 5900) * 574 / 300)
 stations = [5975, 6000, 6155, 6195]
 near = {col(f) + d for f in stations for d in range(-6, 7)}
 rest = sorted(t for c, t in enumerate(top) if t >= 0 and c not in near)
-peaks = {f: min(t for t in top[col(f) - 6:col(f) + 7] if t >= 0) for f in stations}
+if not rest: sys.exit(1)
+peaks = {f: min([t for t in top[col(f) - 6:col(f) + 7] if t >= 0] or [999]) for f in stations}
 print("bar tops at the stations", peaks, "elsewhere median", rest[len(rest) // 2])
 sys.exit(0 if all(p < rest[len(rest) // 2] - 30 for p in peaks.values()) else 1)
 PY
+}
+# F12 and a screenshot of the same moment; again a little later while the sweep has not
+# passed every station yet (a slow machine).
+ok=""
+for n in 1 2 3 4 5; do
+  snap=$(printf '%s/KAV%04d.PNG' "$dir" "$n")
+  keys F12
+  sleep 0.15
+  import -window root "$dir/screen.png"
+  for _ in $(seq 1 30); do [ -s "$snap" ] && break; sleep 0.1; done
+  [ -s "$snap" ] || fail "F12 wrote no picture"
+  if same_plot "$snap" "$dir/screen.png" && stations_tallest "$dir/screen.png"; then ok=1; break; fi
+  sleep 2
+done
+[ -n "$ok" ] || fail "the screen does not show the snapshot's plot with the stations tallest"
 
 keys q
 sleep 1

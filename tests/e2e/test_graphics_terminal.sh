@@ -124,15 +124,15 @@ type_text "6200"; send Enter
 type_text "5"; send Enter
 send Enter Enter Enter
 type_text "0"; send Enter
-sleep 5                                  # more than one sweep at the simulator's pace
+sleep 3                                  # about a sweep at the simulator's pace
 
 # The texts of the plot as text: the menu band and the frequency axis.
 screen | grep -qF "COMMANDS: A(verage" || fail "the menu band is not readable"
 for f in 5900 6000 6100 6200; do screen | grep -qF "$f" || fail "the frequency label $f is not readable"; done
 
-heights=$(column_heights)
-[ -n "$heights" ] || fail "no bars in the plot"
-echo "$heights" | python3 -c '
+# The stations stand out once the sweep has passed them (a slow machine takes longer).
+stations_tallest() {
+  column_heights | python3 -c '
 import sys
 h = {int(c): int(n) for c, n in (l.split() for l in sys.stdin)}
 # The plot: x = 35 + column (574 columns for 300 kHz) of 640 pixels, the picture 133
@@ -148,7 +148,15 @@ median = rest[len(rest) // 2] if rest else 0
 print("column heights: stations", peak, "elsewhere median", median, "max", max(rest or [0]))
 bad = [f for f in stations if peak[f] < median + 4]
 sys.exit(1 if bad or not rest else 0)
-' || fail "the stations are not the tallest columns"
+'
+}
+ok=""
+for _ in $(seq 1 20); do
+  if out=$(stations_tallest); then ok=1; break; fi
+  sleep 0.5
+done
+echo "$out"
+[ -n "$ok" ] || fail "the stations are not the tallest columns"
 
 # A resize during the sweep: the plot is drawn again at the new size.
 tmux -L "$E2E_SOCK" resize-window -x 120 -y 40
