@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "journal/eibi_import.h"
 #include "journal_schedule_fixture.h"
+#include "logdb/change.h"
 #include "support/eibi_fixture.h"
 
 namespace kav {
@@ -390,6 +392,35 @@ TEST_F(EibiImportTest, AnExistingLogIsOnlyEmptiedWhenTheImportGoesOn) {
     ImportEibiSchedule(*k);
     EXPECT_EQ(LiveCount(*k, 1), 5);
     EXPECT_EQ(k->db.cat.logsInUse, 1);
+}
+
+// Killed while the entries are written: the start keeps the log and the entries written
+// so far, through the intent journal the import writes first.
+TEST_F(EibiImportTest, AKilledImportKeepsTheEntriesWritten) {
+    std::map<std::string, std::string> folder;   // every file as the kill leaves it
+    int writes = 0;
+    host->files.inject = [&](FileOp op, const std::string& name) {
+        if (op == FileOp::Write && name == "LOG01.DAT" && ++writes == 11) {
+            for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+                folder[f.path().filename()] = Bytes(f.path().filename());
+        }
+        return 0;
+    };
+    Answers a;
+    Import(a);
+    host->files.inject = nullptr;
+    ASSERT_TRUE(folder.count(kJournalFile)) << "no journal while the entries were written";
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+        if (!folder.count(f.path().filename())) std::filesystem::remove(f.path());
+    for (const auto& [name, bytes] : folder) Put(name, bytes);
+
+    k = std::make_unique<Kav>(*host);
+    EXPECT_EQ(RecoverInterruptedChange(*k), Recovery::ImportKept);
+    LoadCatalogue(*k);
+    LoadLiveCounts(*k);
+    EXPECT_EQ(LogName(*k, 1), "EIBI  ");
+    EXPECT_EQ(LiveCount(*k, 1), 10);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(kJournalFile)));
 }
 
 }  // namespace
