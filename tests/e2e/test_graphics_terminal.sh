@@ -3,10 +3,10 @@
 # terminal (tmux answers its device attributes without sixel: symbols). S sweeps
 # 5900-6200 kHz against kav-rxsim as an NRD-535; the pane holds the plot in block and
 # braille characters with its texts as text, the simulator's stations the tallest
-# columns (demo mode has no stations: its readings are noise). Idle in the graphics menu
-# the program uses next to no CPU; a resize during the sweep redraws the plot at the new
-# size, a terminal too small gets the notice of the log screen; F12 saves the
-# framebuffer; Q returns to the log screen, repainted whole.
+# columns. Idle in the graphics menu the program uses next to no CPU; a resize during
+# the sweep redraws the plot at the new size, a terminal too small gets the notice of the
+# log screen; F12 saves the framebuffer; Q returns to the log screen, repainted whole.
+# Then the same sweep in demo mode (no stations there: its readings are noise).
 set -euo pipefail
 KAV=$1
 BUILD=$2
@@ -189,4 +189,33 @@ row 3 | grep -qF "Mode:" || fail "status not repainted: $(row 3)"
 [ "$(symbol_count)" -eq 0 ] || fail "the picture stayed on the log screen"
 send q
 wait_for "EXIT=0" 50 || fail "kav did not end with exit code 0"
+
+# Demo mode, no receiver: the same sweep draws its (random) columns in the terminal.
+demo=$dir/demo
+mkdir "$demo"
+cp "$E2E_DATA/"* "$demo/"
+"$KAV" --dir "$demo" --demo-setup >/dev/null
+send C-l
+type_text "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 $KAV --dir $demo; echo EXIT2=\$?"
+send Enter
+wait_for "NRD-535D Status" || fail "main screen not shown (demo)"
+send g
+wait_for "GRAPHICS: C(lear" || fail "no graphics menu in the terminal (demo)"
+send s
+wait_for "Enter starting frequency" || fail "no spectral dialog (demo)"
+type_text "5900"; send Enter
+type_text "6200"; send Enter
+type_text "5"; send Enter
+send Enter Enter Enter
+type_text "0"; send Enter
+for _ in $(seq 1 50); do [ "$(column_heights | wc -l)" -gt 40 ] && break; sleep 0.2; done
+[ "$(column_heights | wc -l)" -gt 40 ] || fail "the demo sweep drew no columns"
+screen | grep -qF "6200" || fail "the frequency axis is not readable (demo)"
+send q
+wait_for "GRAPHICS: C(lear" || fail "no graphics menu after the demo sweep"
+send q
+wait_for "NRD-535D Status" || fail "the log screen did not come back (demo)"
+[ "$(symbol_count)" -eq 0 ] || fail "the picture stayed on the log screen (demo)"
+send q
+wait_for "EXIT2=0" 50 || fail "kav did not end with exit code 0 (demo)"
 echo "graphics terminal: ok"
