@@ -76,15 +76,29 @@ void QuickSortKeys(SortKeys& key, LogIndex& index, int first, int count,
         std::swap(key[a], key[b]);
         std::swap(index.slots[a].position, index.slots[b].position);
     };
+    // Equal keys are told apart by their record number, so the order is one and the same
+    // however the entries stood, and no two elements compare equal.
+    using Item = std::pair<SortKey, int>;
+    auto item = [&](int p) { return Item{key[p], index.slots[p].position}; };
+    auto less = [](const Item& a, const Item& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    };
     std::vector<std::pair<int, int>> stack;
     int lo = first, hi = first + count - 1;
     for (;;) {
         while (lo < hi) {
-            const SortKey pivot = key[lo];
+            // The median of the first, middle and last element as the pivot, moved to the
+            // front: sorted, reversed and all-equal lists split evenly.
+            const int mid = lo + (hi - lo) / 2;
+            if (less(item(mid), item(lo))) exchange(mid, lo);
+            if (less(item(hi), item(lo))) exchange(hi, lo);
+            if (less(item(hi), item(mid))) exchange(hi, mid);
+            exchange(lo, mid);
+            const Item pivot = item(lo);
             int i = lo, j = hi + 1;
             do {
-                do --j; while (key[j] > pivot);          // stops at lo at the latest
-                do ++i; while (i != hi + 1 && key[i] < pivot);
+                do --j; while (less(pivot, item(j)));          // stops at lo at the latest
+                do ++i; while (i != hi + 1 && less(item(i), pivot));
                 if (j > i) exchange(i, j);
             } while (j > i);
             exchange(lo, j);

@@ -51,8 +51,9 @@ SortKey MakeSortKey(char letter, const LogEntry& e, const TimeRecord& t, double 
 using SortKeys = std::vector<SortKey>;
 
 // Sorts positions first .. first + count - 1 of keys and index together (an iterative
-// quicksort, smaller part first, not stable). progress is called once each time a part
-// is finished (the "." of the screen); it may be empty.
+// quicksort with a median-of-three pivot, smaller part first). Equal keys come out in
+// the order of their record numbers. progress is called once each time a part is
+// finished (the "." of the screen); it may be empty.
 void QuickSortKeys(SortKeys& keys, LogIndex& index, int first, int count,
                    const std::function<void()>& progress = {});
 

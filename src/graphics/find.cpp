@@ -186,7 +186,7 @@ void FindOnPlot(Kav& k, uint8_t& commandKey) {
                 c = 'Q';
                 break;
             }
-            WaitForPlotEvent(k, 1000);
+            WaitForPlotEvent(k, 1000, true);   // the receiver's reports move the cursor
             continue;
         }
         const double f = k.rx.frequency;

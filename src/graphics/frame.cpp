@@ -209,12 +209,17 @@ uint8_t ReadPlotKey(Kav& k, bool inPrompt) {
     return inPrompt ? key::Esc : 'Q';
 }
 
-void WaitForPlotEvent(Kav& k, int ms) {
+void WaitForPlotEvent(Kav& k, int ms, bool receiverToo) {
     const GraphicsState& g = k.gfx;
     if (g.noteShown) {
         const uint64_t now = k.host.Millis();
         ms = g.noteUntil > now ? std::min<int>(ms, static_cast<int>(g.noteUntil - now)) : 0;
     }
+    if (receiverToo) {
+        k.host.WaitEvent(ms);
+        return;
+    }
+    Host::KeysOnly keys(k.host);
     k.host.WaitEvent(ms);
 }
 

@@ -48,8 +48,9 @@ void LeaveGraphicsMode(Kav& k);
 // inPrompt) until the graphics end.
 bool PlotKeyWaiting(Kav& k);
 uint8_t ReadPlotKey(Kav& k, bool inPrompt = false);
-// Waits in the host for a key or a receiver byte, at most ms.
-void WaitForPlotEvent(Kav& k, int ms);
+// Waits in the host for a key, at most ms; with receiverToo also for a receiver byte
+// (only for a screen that reads the receiver's bytes, or a waiting byte ends every wait).
+void WaitForPlotEvent(Kav& k, int ms, bool receiverToo = false);
 // F12: the snapshot and its note. True when the file was written.
 bool SaveGraphicsSnapshot(Kav& k);
 

@@ -8,7 +8,10 @@ GfxWindow& Host::Graphics() {
 }
 
 uint8_t Host::ReadKey() {
-    while (!KeyWaiting()) WaitEvent(1000);
+    {
+        KeysOnly keys(*this);
+        while (!KeyWaiting()) WaitEvent(1000);
+    }
     return NextKey();
 }
 

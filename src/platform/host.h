@@ -85,6 +85,21 @@ public:
     // down as Q does, so nothing the listener logged is lost.
     virtual bool StopRequested() { return false; }
 
+    // While one lives, the waits of the host do not wake for received bytes: a screen that
+    // does not read the receiver would otherwise find every wait ended at once by a
+    // byte that stays unread, and spin.
+    class KeysOnly {
+    public:
+        explicit KeysOnly(Host& h) : h_(h), port_(h.watched_) { h_.watched_ = nullptr; }
+        ~KeysOnly() { h_.watched_ = port_; }
+        KeysOnly(const KeysOnly&) = delete;
+        KeysOnly& operator=(const KeysOnly&) = delete;
+
+    private:
+        Host& h_;
+        SerialPort* port_;
+    };
+
 private:
     SerialPort* watched_ = nullptr;
     std::unique_ptr<GfxWindow> headless_;

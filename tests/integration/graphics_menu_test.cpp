@@ -1,6 +1,7 @@
 // The G command: the graphics menu, its keys, the way back to the log screen, a window
 // closed by the listener, no window at all, and an NRD-525.
 #include <algorithm>
+#include <stdexcept>
 
 #include "graphics_sim.h"
 #include "screen/screen.h"
@@ -49,6 +50,44 @@ TEST_F(Menu, QuitReturnsToARepaintedLogScreen) {
     const auto sent = Sent();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"H0", "I1"}));
+}
+
+// The simulated line, counting how often the program looks for a byte; a wait that
+// spins on an unread byte would look without end, so the count is capped.
+class CountingLine : public SerialPort {
+public:
+    explicit CountingLine(std::unique_ptr<SerialPort> inner) : inner_(std::move(inner)) {}
+    int ReadByte() override { return inner_->ReadByte(); }
+    bool ByteWaiting() override {
+        if (++looks > 100000) throw std::runtime_error("the wait spins on a waiting byte");
+        return inner_->ByteWaiting();
+    }
+    bool SendByte(uint8_t b) override { return inner_->SendByte(b); }
+    void Drain() override { inner_->Drain(); }
+    void Close() override { inner_->Close(); }
+    int looks = 0;
+
+private:
+    std::unique_ptr<SerialPort> inner_;
+};
+
+TEST_F(Menu, AWaitingReceiverByteDoesNotMakeTheMenuSpin) {
+    Connect(9580);
+    CountingLine* line = nullptr;
+    host->serialFactory = [&](int, const LineSettings&) {
+        auto p = std::make_unique<CountingLine>(MakeSimSerial(*sim, *host));
+        line = p.get();
+        return std::unique_ptr<SerialPort>(std::move(p));
+    };
+    ASSERT_TRUE(OpenLink(*k));
+    sim->Feed("I1\r", host->Millis());   // a report the menu does not read
+    host->Advance(50);
+    ASSERT_TRUE(ByteWaiting(*k));
+    host->Key('q', host->Millis() + 5000);
+    GraphicsMenu(*k);
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->looks, 1000);
+    EXPECT_EQ(host->KeysLeft(), 0u);
 }
 
 TEST_F(Menu, ClosingTheWindowLeavesTheGraphicsFromAnyScreen) {

@@ -145,8 +145,35 @@ TEST_F(SortTest, RandomLogsStayPermutationsInKeyOrder) {
                 ASSERT_LE(k1, k2) << p << s << pos;
                 if (k1 == k2) {
                     ASSERT_LE(key(s, pos), key(s, pos + 1)) << p << s << pos;
+                    // Equal on both: in record order, whatever order they stood in.
+                    if (key(s, pos) == key(s, pos + 1))
+                        ASSERT_LT(RecordAt(*k, pos), RecordAt(*k, pos + 1)) << p << s << pos;
                 }
             }
+        }
+    }
+}
+
+// Sorted, reversed and all-equal key tables (the shapes a first-element pivot turns
+// quadratic) come out in key order, equal keys in record order.
+TEST(QuickSortKeysTest, OrderedReversedAndEqualInputs) {
+    const int n = 7000;
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(shape);
+        SortKeys keys(n + 2);
+        LogIndex index;
+        for (int p = 1; p <= n; ++p) {
+            const int v = shape == 0 ? p : shape == 1 ? n - p : shape == 2 ? 5 : p % 3;
+            keys[p] = SortKey::Of(FrequencyKeyText(1000.0 + v));
+            index.slots[p].position = static_cast<int16_t>(shape == 1 ? n + 1 - p : p);
+        }
+        int parts = 0;
+        QuickSortKeys(keys, index, 1, n, [&] { ++parts; });
+        EXPECT_GT(parts, 0);
+        for (int p = 1; p < n; ++p) {
+            ASSERT_LE(keys[p], keys[p + 1]) << p;
+            if (keys[p] == keys[p + 1])
+                ASSERT_LT(index.slots[p].position, index.slots[p + 1].position) << p;
         }
     }
 }
