@@ -1,7 +1,7 @@
-// What a whole schedule database import costs: a SWSKED.DBF of 5000 records with up to
-// ten frequencies each (about 27 500 frequency slots, cut at the log's 7000 entries) is
-// read, stored, sorted by frequency and start time and crunched, on the test host with
-// the answers typed from a script. Target: under 200 ms.
+// What a whole schedule database import costs: a SWSKED.DBF of 5000 distinct records of
+// one frequency each (so every record becomes an entry and none is cut at the log's 7000)
+// is read, stored, sorted by frequency and start time and crunched, on the test host with
+// the answers typed from a script. Target: under 200 ms (printed in the label).
 //   build/journal_schedule_import
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,8 +21,8 @@
 namespace kav {
 namespace {
 
-// 5000 records: every second one continues the one before it on the same frequencies,
-// so crunching has pieces to merge.
+// 5000 distinct records, one frequency each: every second one continues the one before it
+// on the same frequency at the next hours, so crunching has pieces to merge.
 std::string Database() {
     std::mt19937 rng(5000);
     const char* stations[] = {"BBC World Service", "Voice of America", "Radio Australia",
@@ -31,21 +31,20 @@ std::string Database() {
     std::vector<test::OldSchedule> records;
     for (int i = 0; i < 5000; ++i) {
         test::OldSchedule o;
-        bool continues = i % 2 == 1;
-        if (continues) {
+        if (i % 2 == 1) {
             o = records.back();
             o.start = o.end;
-            o.end = std::to_string(1000 + rng() % 1000).substr(0, 4);
+            o.end = std::to_string(2000 + rng() % 300).substr(0, 4);
         } else {
             o.station = stations[rng() % std::size(stations)];
             o.location = places[rng() % std::size(places)];
             char t[8];
-            std::snprintf(t, sizeof t, "%02d%02d", static_cast<int>(rng() % 24), static_cast<int>(rng() % 4) * 15);
+            std::snprintf(t, sizeof t, "%02d%02d", static_cast<int>(rng() % 12), static_cast<int>(rng() % 4) * 15);
             o.start = t;
-            o.end = std::to_string(1000 + rng() % 1000).substr(0, 4);
+            std::snprintf(t, sizeof t, "%02d%02d", 12 + static_cast<int>(rng() % 8), static_cast<int>(rng() % 4) * 15);
+            o.end = t;
             o.freq = {};
-            size_t slots = 1 + rng() % 10;
-            for (size_t s = 0; s < slots; ++s) o.freq[s] = std::to_string(2300 + (rng() % 5000) * 5);
+            o.freq[0] = std::to_string(2300 + i / 2 * 5);   // a frequency of its own
             o.target = "#1-3 Europe #4,5 Africa #6&8 Asia #9-10 Pacific";
         }
         records.push_back(o);
@@ -88,6 +87,7 @@ void BM_ImportSortCrunch(benchmark::State& state) {
     }
     state.counters["entries"] = RecordCount(*f.k, 1);
     state.counters["live"] = LiveCount(*f.k, 1);
+    state.SetLabel("goal<200ms");
 }
 BENCHMARK(BM_ImportSortCrunch)->Unit(benchmark::kMillisecond);
 

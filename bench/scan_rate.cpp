@@ -1,13 +1,12 @@
 // How fast S(can walks marked entries when nothing is on the air: 50 marked entries
 // against kav-rxsim --line-speed on a pseudo-terminal, in real time, for about 12 s.
-// Printed next to it: the rate the line and the prescribed pauses allow, from the bytes
-// each entry puts on the line (the channel command, ten "M" queries and their replies)
-// and the pauses after the channel command (2 x the radio delay). The ratio should be
-// at least 0.95; the exit code is 1 when it is not.
+// kav-rxsim paces the bytes both ways at 4800 bit/s, so the rate the line allows comes
+// from every byte of an entry at that rate, one query at a time: the channel command,
+// the pause after it (2 x the radio delay), then ten readings, each an "M" query and its
+// "Mnnn" reply, the next query only after the reply. The ratio of the measured rate to
+// that should be at least 0.95; the exit code is 1 when it is not.
 //
-// To tell the line's share from the program's, the same exchange is then done bare on the
-// line without the program, and each reading is split into the time from the query to
-// the end of its reply and the time from there to the next query.
+// The program's own share is printed too: from a reply being taken to the next query.
 //
 //   build/scan_rate [path/to/kav-rxsim] [seconds]     (configure with -DKAV_BENCH=ON)
 #include <fcntl.h>
@@ -73,17 +72,23 @@ public:
     }
     bool ByteWaiting() override { return p_->ByteWaiting(); }
     bool SendByte(uint8_t b) override {
-        if (b == 'M') {
-            const uint64_t now = MonotonicUs();
-            if (repliedAt_ && !awaiting_) {
-                programUs_ += now - repliedAt_;
-                ++gaps_;
-            }
-            sentAt_ = now;
-            awaiting_ = true;
-        }
+        if (b == 'M') NoteQuery();
         return p_->SendByte(b);
     }
+    void NoteQuery() {
+        const uint64_t now = MonotonicUs();
+        if (repliedAt_ && !awaiting_) {
+            programUs_ += now - repliedAt_;
+            ++gaps_;
+        }
+        sentAt_ = now;
+        awaiting_ = true;
+    }
+    bool SendBytes(std::string_view bytes) override {
+        if (!bytes.empty() && bytes[0] == 'M') NoteQuery();
+        return p_->SendBytes(bytes);
+    }
+    void Drain() override { p_->Drain(); }
     void Close() override { p_->Close(); }
     int PollFd() const override { return p_->PollFd(); }
 
@@ -193,52 +198,6 @@ bool StartSimulator(const std::string& exe, const std::string& band, const std::
     return !sim.device.empty();
 }
 
-// The same exchange as one scanned entry (the channel command, then ten "M" queries,
-// each answered before the next goes), done directly on the line without the program:
-// what the simulator's line delivers. Entries per second.
-struct RawFigures {
-    double rate = 0, lineMs = 0;
-};
-RawFigures RawLineRate(const std::string& device, int seconds) {
-    LineSettings line;
-    line.baud = 4800;
-    std::string error;
-    std::unique_ptr<SerialPort> opened = OpenPosixSerial(device, line, &error);
-    if (!opened) return {};
-    auto port = std::make_unique<TimedPort>(std::move(opened));
-    auto send = [&](const std::string& text) {
-        for (char c : text) port->SendByte(static_cast<uint8_t>(c));
-    };
-    auto awaitLine = [&]() {
-        const uint64_t giveUp = MonotonicMs() + 1000;
-        while (MonotonicMs() < giveUp) {
-            int b = port->ReadByte();
-            if (b == '\r') return;
-            if (b >= 0) continue;
-            pollfd fd{port->PollFd(), POLLIN, 0};
-            ::poll(&fd, 1, 10);
-        }
-    };
-    send("H1\r");
-    const uint64_t start = MonotonicMs(), until = start + static_cast<uint64_t>(seconds) * 1000;
-    int entries = 0;
-    for (; MonotonicMs() < until; ++entries) {
-        char cmd[32];
-        std::snprintf(cmd, sizeof cmd, "S19902403%06d0001\r", 3000 + entries % 50 * 100);
-        send(cmd);
-        for (int i = 0; i < 10; ++i) {
-            send("M\r");
-            awaitLine();
-        }
-    }
-    send("H0\r");
-    RawFigures f;
-    f.rate = entries / ((MonotonicMs() - start) / 1000.0);
-    f.lineMs = port->LineMs();
-    port->Close();
-    return f;
-}
-
 std::string Dirname(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -323,7 +282,6 @@ int Run(int argc, char** argv) {
             command = cmd;
         }
     }
-    const RawFigures raw = RawLineRate(sim.device, seconds);
     std::filesystem::remove_all(dir);
     if (at.size() < 3) {
         std::fprintf(stderr, "scan_rate: only %zu entries were scanned\n", at.size());
@@ -331,31 +289,28 @@ int Run(int argc, char** argv) {
     }
     const double measured = static_cast<double>(at.size() - 1) / (at.back() - at.front());
 
-    // Each entry: the channel command and its carriage return, ten "M" queries, ten
-    // replies "Mnnn" with theirs, and 2 x the radio delay after the channel command.
-    const double commandBytes = static_cast<double>(command.size() + 1) + 10 * 2;
-    const double replyBytes = 10 * 5;
+    // Each entry: the channel command and its carriage return, then 2 x the radio delay,
+    // then ten readings of "M" and its carriage return out and "Mnnn" and its back, one
+    // after the other: every byte at the line's rate, nothing overlapping.
+    const double commandBytes = static_cast<double>(command.size() + 1);
+    const double readingBytes = 2 + 5;
     const double pausesMs = 2.0 * radioDelay;
-    // The simulator's line carries the replies at the bit rate and takes the commands as
-    // fast as the pseudo-terminal does: that is the rate to compare with.
-    const double simAllowed = 1000.0 / (replyBytes * kMsPerByte + pausesMs);
-    // On a real line the commands take their time as well.
-    const double lineAllowed = 1000.0 / ((replyBytes + commandBytes) * kMsPerByte + pausesMs);
+    const double entryMs = (commandBytes + 10 * readingBytes) * kMsPerByte + pausesMs;
+    const double allowed = 1000.0 / entryMs;
+    const double ratio = measured / allowed;
 
     std::printf("S(can over %d marked entries, nothing on the air, NRD-535 at %.0f bit/s, radio delay %d ms\n",
                 kEntries, kBitRate, radioDelay);
     std::printf("  entries scanned:                          %zu in %.2f s\n", at.size(), at.back() - at.front());
     std::printf("  measured rate:                            %.2f entries/s\n", measured);
-    std::printf("  allowed by the simulator's line:          %.2f entries/s (replies %.0f bytes, pauses %.0f ms)\n",
-                simAllowed, replyBytes, pausesMs);
-    std::printf("  ratio to that:                            %.3f\n", measured / simAllowed);
-    std::printf("  the same exchange done bare on the line:  %.2f entries/s (ratio %.3f)\n", raw.rate,
-                raw.rate > 0 ? measured / raw.rate : 0.0);
-    std::printf("  one reading: query to reply's end %.2f ms (bare: %.2f ms, wire time %.2f ms),\n"
-                "               reply's end to the next query %.3f ms in the program\n",
-                kavLineMs, raw.lineMs, 7 * kMsPerByte - 2 * kMsPerByte, kavProgramMs);
-    std::printf("  on a real line (commands %.0f bytes too):  %.2f entries/s\n", commandBytes, lineAllowed);
-    return measured / simAllowed >= 0.95 ? 0 : 1;
+    std::printf("  allowed by the line and the pauses:       %.2f entries/s (%.0f + 10 x %.0f bytes, pauses %.0f ms: %.1f ms an entry)\n",
+                allowed, commandBytes, readingBytes, pausesMs, entryMs);
+    std::printf("  ratio:                                    %.3f (goal: at least 0.95)\n", ratio);
+    // The program's own share: from a reply's carriage return being taken to the next
+    // query (the rest of a reading is the line's).
+    std::printf("  reply taken to the next query:            %.3f ms in the program\n", kavProgramMs);
+    (void)kavLineMs;
+    return ratio >= 0.95 ? 0 : 1;
 }
 
 }  // namespace

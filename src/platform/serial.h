@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kav {
 
@@ -23,6 +24,13 @@ public:
     virtual bool ByteWaiting() = 0;
     // Sends one byte; false when the line did not take it within its bounded waits.
     virtual bool SendByte(uint8_t b) = 0;
+    // Sends the bytes in order, as SendByte each; stops at the first that fails (false).
+    // A device may hand them to the driver in one go.
+    virtual bool SendBytes(std::string_view bytes) {
+        for (char c : bytes)
+            if (!SendByte(static_cast<uint8_t>(c))) return false;
+        return true;
+    }
     // Waits until every byte sent has left the line (the transmitter is empty, or the
     // bytes' wire time at the line's bit rate has passed where the device cannot tell),
     // so that a pause measured after it is a pause at the far end. Bounded like a send:

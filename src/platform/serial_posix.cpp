@@ -1,5 +1,6 @@
 // The serial device of the OS behind SerialPort. A receiving thread moves bytes from the
-// device into the 4096-byte ring, one read for whatever has come; the main loop takes them
+// device into the 4096-byte ring, one read for whatever has come (and, within a line, for
+// as much of it as its kind usually has); the main loop takes them
 // out with ReadByte, which never waits. An eventfd wakes the host's poll() once a report
 // line is complete (its carriage return is in) or the line has gone quiet in the middle
 // of one, not for every byte: at the receivers' bit rates a byte comes every few
@@ -32,6 +33,7 @@ constexpr int kHandshakeWaitMs = 500;   // CTS wait, transmitter wait and drain,
 constexpr int kOutQueueRoom = 64;       // bytes the driver may hold before we call it busy
 constexpr uint64_t kFarEndSlackUs = 1000;   // a pty's reader picks the bytes up this late
 constexpr int kQuietByteTimes = 3;      // a reply that stops this long mid-line is handed on
+constexpr uint64_t kMaxGatherUs = 10000;   // bytes gathered before a read, at the most
 
 struct RateRow { int bits; speed_t speed; };
 // The rates the receivers' line code knows; anything else runs at the last one.
@@ -101,7 +103,11 @@ public:
         return false;
     }
 
-    bool SendByte(uint8_t b) override {
+    bool SendByte(uint8_t b) override { return SendBytes(std::string_view(reinterpret_cast<const char*>(&b), 1)); }
+
+    // One write for a command's bytes (a receiver command is far shorter than the room
+    // the transmitter is waited for); each byte still has its half second at most.
+    bool SendBytes(std::string_view bytes) override {
         if (fd_ < 0 || gone_.load()) return false;
         if (!linesRaised_) {
             // DTR and RTS go up with the first send, as on the PC. A pty has no modem
@@ -112,13 +118,15 @@ public:
         }
         if (!WaitFor([this] { return ClearToSend(); })) return false;
         if (!WaitFor([this] { return TransmitterHasRoom(); })) return false;
-        const uint64_t until = NowMs() + kHandshakeWaitMs;
-        for (;;) {
-            const ssize_t n = write(fd_, &b, 1);
-            if (n == 1) {
-                // The byte leaves after those before it, at the line's rate.
-                lineFreeUs_ = std::max(NowUs(), lineFreeUs_) + byteUs_;
-                return true;
+        uint64_t until = NowMs() + kHandshakeWaitMs;
+        while (!bytes.empty()) {
+            const ssize_t n = write(fd_, bytes.data(), bytes.size());
+            if (n > 0) {
+                // The bytes leave after those before them, at the line's rate.
+                lineFreeUs_ = std::max(NowUs(), lineFreeUs_) + static_cast<uint64_t>(n) * byteUs_;
+                bytes.remove_prefix(static_cast<size_t>(n));
+                until = NowMs() + kHandshakeWaitMs;
+                continue;
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -130,6 +138,7 @@ public:
             pollfd p{fd_, POLLOUT, 0};
             poll(&p, 1, static_cast<int>(until - now));
         }
+        return true;
     }
 
     void Drain() override {
@@ -221,6 +230,9 @@ private:
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         // Bytes of a line whose carriage return has not come are in the ring, unsignalled.
         bool partLine = false;
+        uint8_t lineStart = 0;          // the first byte of the line coming in
+        size_t lineLength = 0;          // its bytes so far
+        uint16_t usualLength[256] = {}; // the length of the last line by its first byte
         const int quietMs = static_cast<int>((kQuietByteTimes * byteUs_ + 999) / 1000);
         while (!stop_.load()) {
             fds[0].revents = fds[1].revents = 0;
@@ -243,13 +255,24 @@ private:
                 bool lineEnd = false;
                 for (ssize_t i = 0; i < n; ++i) {
                     ring_.Push(buf[i]);
-                    lineEnd = lineEnd || buf[i] == 13;
+                    if (lineLength == 0) lineStart = buf[i];
+                    ++lineLength;
+                    if (buf[i] == 13) {
+                        usualLength[lineStart] = static_cast<uint16_t>(std::min<size_t>(lineLength, 0xFFFF));
+                        lineLength = 0;
+                        lineEnd = true;
+                    }
                 }
-                partLine = buf[n - 1] != 13;
+                partLine = lineLength > 0;
                 if (lineEnd || ring_.Size() >= ByteRing::kCapacity / 2) Signal();
-                // At the line's rate the rest of a line comes a byte at a time: let a
-                // few gather before the next read rather than wake for every one.
-                if (partLine) SleepUs(std::min<uint64_t>(4 * byteUs_, 10000));
+                // At the line's rate the rest of a line comes a byte at a time. Lines of
+                // one kind (the same first byte) have one length, so the rest of this one
+                // is slept through in one go rather than woken for byte by byte.
+                if (partLine) {
+                    const size_t usual = usualLength[lineStart];
+                    const uint64_t rest = usual > lineLength ? usual - lineLength : 1;
+                    SleepUs(std::min<uint64_t>(rest * byteUs_, kMaxGatherUs));
+                }
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;

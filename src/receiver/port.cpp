@@ -89,11 +89,7 @@ bool ByteWaiting(Kav& k) { return k.link.port && k.link.port->ByteWaiting(); }
 
 bool SendByte(Kav& k, uint8_t byte) { return k.link.port && k.link.port->SendByte(byte); }
 
-bool SendString(Kav& k, std::string_view text) {
-    for (char c : text)
-        if (!SendByte(k, static_cast<uint8_t>(c))) return false;
-    return true;
-}
+bool SendString(Kav& k, std::string_view text) { return k.link.port && k.link.port->SendBytes(text); }
 
 bool WaitForByte(Kav& k, int ms) {
     if (!k.link.port) return false;

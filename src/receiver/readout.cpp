@@ -20,7 +20,7 @@ constexpr int kStatusRow = 3;               // row of the top region
 constexpr int kMaxLinesPerParse = 64;       // the rest waits for the next pass of the loop
 constexpr int kMaxSMeterLines = 32;         // lines looked at for the "M" reply
 constexpr int kIdleReplyWaitMs = 100 * 5;   // as ReadFirstByte: then the reply is given up
-constexpr int kIdleMinSpacingMs = 30;       // at most 33 idle queries a second
+constexpr int kIdleMinSpacingMs = 40;       // at most 25 idle queries a second
 constexpr int kIdleDemoSpacingMs = 50;      // demo mode: a lively S-meter, few wake-ups
 constexpr int kIdleRestMs = 1000;           // nothing to ask at all: look again in a second
 
@@ -392,6 +392,12 @@ int jrc::IdlePollDelay(Kav& k) {
     uint64_t due = k.link.idleEarliestNext;
     if (k.link.idleAwaitingReply) due = std::max(due, k.link.idleNextAt);
     return due > now ? static_cast<int>(std::min<uint64_t>(due - now, 60000)) : 0;
+}
+
+int IdleReplyHoldMs(Kav& k) {
+    const uint64_t now = k.host.Millis();
+    if (!k.link.idleAwaitingReply || k.link.failed || now >= k.link.idleEarliestNext) return 0;
+    return static_cast<int>(k.link.idleEarliestNext - now);
 }
 
 void jrc::PollReceiverIdle(Kav& k) {

@@ -170,6 +170,10 @@ void PollReceiverIdle(Kav& k);
 // How long the main loop may sleep before the next idle step is due (ms, 0: now; 60000
 // when this receiver is not polled at all).
 int IdlePollDelay(Kav& k);
+// While the reply to an idle query is on its way and the next query is not yet due: how
+// long the main loop may leave that reply unread (ms; 0: not now). It takes the reply
+// when it wakes for the next query, so the loop wakes once a query, not twice.
+int IdleReplyHoldMs(Kav& k);
 void ReadReceiverSettings(Kav& k);          // NRD-535: V, U1, U6, U2 into the catalogue
 // (ThresholdDisplayValue, the threshold's shown value, is the status panel's: screen.h.)
 // Forgets what was painted, so that the next paint shows every field.

@@ -311,7 +311,14 @@ void MainLoop(Kav& k) {
         if (busy) continue;
         int wait = MsToNextSecond(k);
         wait = std::min(wait, IdlePollDelay(k));
-        k.host.WaitEvent(wait);
+        if (const int hold = IdleReplyHoldMs(k); hold > 0 && hold <= wait) {
+            // The idle query's reply is read when the next query is due: keys still wake
+            // the loop at once, the receiver's bytes wait the few milliseconds.
+            Host::KeysOnly keys(k.host);
+            k.host.WaitEvent(hold);
+        } else {
+            k.host.WaitEvent(wait);
+        }
     }
 }
 
