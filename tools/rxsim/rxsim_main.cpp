@@ -37,6 +37,8 @@ const char kUsage[] =
     "  --garbage RATE     chance (0..1) of a noise byte before each byte sent\n"
     "  --line-speed       bytes take as long as at the receiver's bit rate, both ways\n"
     "  --trace FILE       write every command received, with a time stamp\n"
+    "  --trace-spans FILE write every command with the microseconds its first byte began\n"
+    "                     and its last byte ended to come in (for timing at the receiver)\n"
     "  --band FILE        stations, one \"freq strength width name\" per line\n"
     "                     (strength on the S-meter scale 0..255, lower is stronger;\n"
     "                     width in kHz either side)\n"
@@ -46,7 +48,7 @@ const char kUsage[] =
 
 struct Args {
     rxsim::Options opt;
-    std::string link, trace, band;
+    std::string link, trace, spans, band;
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -94,6 +96,8 @@ Args ParseArgs(int argc, char** argv) {
             a.opt.paceInput = true;
         } else if (arg == "--trace") {
             a.trace = value();
+        } else if (arg == "--trace-spans") {
+            a.spans = value();
         } else if (arg == "--band") {
             a.band = value();
         } else if (arg == "--seed") {
@@ -190,13 +194,26 @@ int main(int argc, char** argv) {
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     signal(SIGPIPE, SIG_IGN);
 
+    FILE* spans = nullptr;
+    if (!args.spans.empty()) {
+        spans = std::fopen(args.spans.c_str(), "a");
+        if (!spans) Fail(args.spans + ": " + std::strerror(errno));
+    }
+
     const uint64_t start = MonotonicUs();
     rxsim::Receiver rx(args.opt);
-    if (trace) {
+    if (trace || spans) {
         rx.onCommand = [&](const rxsim::TraceEntry& e) {
-            std::fprintf(trace, "%10.3f %s%s\n", static_cast<double>(e.ms) / 1000.0,
-                         Printable(e.text).c_str(), e.taken ? "" : "   (not taken)");
-            std::fflush(trace);
+            if (trace) {
+                std::fprintf(trace, "%10.3f %s%s\n", static_cast<double>(e.ms) / 1000.0,
+                             Printable(e.text).c_str(), e.taken ? "" : "   (not taken)");
+                std::fflush(trace);
+            }
+            if (spans) {
+                std::fprintf(spans, "%llu %llu %s\n", static_cast<unsigned long long>(e.startUs),
+                             static_cast<unsigned long long>(e.endUs), Printable(e.text).c_str());
+                std::fflush(spans);
+            }
         };
     }
 
@@ -248,6 +265,7 @@ int main(int argc, char** argv) {
 
     if (!args.link.empty()) unlink(args.link.c_str());
     if (trace) std::fclose(trace);
+    if (spans) std::fclose(spans);
     close(slave);
     close(master);
     return 0;
