@@ -191,6 +191,24 @@ TEST_F(ChannelsTest, AfterVTheStatusRowShowsWhereTheNrd525IsBackOn) {
     EXPECT_EQ(ShownFrequency(Row(3), 46), "5975.00");
 }
 
+TEST_F(ChannelsTest, AKeyEndsVBetweenTwoChannels) {
+    rxsim::Options o;
+    o.answersVersion = false;   // an older NRD-535: 300 ms after each channel command
+    Connect(535, o);
+    OpenLog(Numbered(10));
+    ShowList();
+    for (int p = 1; p <= 10; ++p) MarkPositions({p});
+    host->Type("10\r");
+    const uint64_t keyAt = host->Millis() + 700;
+    host->Key('x', keyAt);
+    WriteMarkedToChannels(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    const Texts written = SentStarting("S0");
+    EXPECT_GE(written.size(), 2u);
+    EXPECT_LE(written.size(), 4u);   // the channel under way when the key came is finished
+    EXPECT_EQ(k->cmd.nextChannel, 10 + static_cast<int>(written.size()));
+}
+
 class UploadTest : public ChannelsTest {
 protected:
     // Channel ch holds f kHz in the receiver's digits: WIDE, AM, SLOW.

@@ -421,3 +421,25 @@ TEST_F(SilentScanTest, ThreeSecondsWithoutAnAnswerEndTheScanWithTheNotice) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST_F(ScanTest, TheSearchEndsByItselfWhenTheReceiverFallsSilent) {
+    rxsim::Options o;
+    o.silent = true;
+    StartReceiver(535, o);
+    k->link.replyOwedSince = 0;   // it answered until the search began
+    k->rx.frequency = 9500;
+    k->db.cat.stepIncrement = 5.0;
+    k->db.settings.stepMode = kStepNext;
+    const uint64_t start = host->Millis();
+    host->Key('x', start + 60000);
+    StepCommand(*k, true);
+    EXPECT_EQ(host->KeysLeft(), 1u);
+    EXPECT_LT(host->Millis(), start + kSilenceMs + 1500);
+    EXPECT_NE(Row(3).find("No reply from receiver"), std::string::npos) << Row(3);
+}
+
+}  // namespace
+}  // namespace kav
