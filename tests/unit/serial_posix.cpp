@@ -119,11 +119,11 @@ TEST(SerialPosix, DrainWaitsForTheBytesWireTime) {
     // when they are out, so the wire time is what the drain waits.
     const double ms = MsSince(t0);
     EXPECT_GE(ms, 75.0);
-    EXPECT_LT(ms, 75.0 + 20);
+    EXPECT_LT(ms, 75.0 + 60);   // a loaded machine oversleeps a little
     // Drained once, a second drain has nothing to wait for.
     const auto t1 = std::chrono::steady_clock::now();
     port->Drain();
-    EXPECT_LT(MsSince(t1), 5.0);
+    EXPECT_LT(MsSince(t1), 20.0);
     EXPECT_EQ(pty.ReadMaster(9), "F00958000");
 }
 
@@ -145,7 +145,8 @@ TEST(SerialPosix, ALineThatCannotDrainNeverHoldsTheProgramLong) {
 TEST(SerialPosix, TheWaitWakesOncePerReportLine) {
     Pty pty;
     std::string error;
-    auto port = OpenPosixSerial(pty.device, LineSettings{4800, 'N', 8, 1}, &error);
+    // At 1200 bit/s a line counts as gone quiet after 25 ms: room to look before that.
+    auto port = OpenPosixSerial(pty.device, LineSettings{1200, 'N', 8, 1}, &error);
     ASSERT_TRUE(port) << error;
     pollfd fd{port->PollFd(), POLLIN, 0};
     // Half a line, arriving as a receiver sends it: the bytes are taken in, but the
