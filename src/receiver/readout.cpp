@@ -20,7 +20,7 @@ constexpr int kStatusRow = 3;               // row of the top region
 constexpr int kMaxLinesPerParse = 64;       // the rest waits for the next pass of the loop
 constexpr int kMaxSMeterLines = 32;         // lines looked at for the "M" reply
 constexpr int kIdleReplyWaitMs = 100 * 5;   // as ReadFirstByte: then the reply is given up
-constexpr int kIdleMinSpacingMs = 40;       // at most 25 idle queries a second
+constexpr int kIdleMinSpacingMs = 50;       // at most 20 idle queries a second
 constexpr int kIdleDemoSpacingMs = 50;      // demo mode: a lively S-meter, few wake-ups
 constexpr int kIdleRestMs = 1000;           // nothing to ask at all: look again in a second
 
