@@ -13,12 +13,12 @@ profile=${1:-run}
 
 run=(cmd:cmake=cmake cmd:c++=g++ cmd:make=make cmd:pkg-config=pkg-config
      pc:ncursesw=libncurses-dev pc:sdl2=libsdl2-dev pc:libpng=libpng-dev
-     pc:chafa=libchafa-dev)
+     pc:chafa=libchafa-dev pc:hamlib=libhamlib-dev)
 case "$profile" in
   run) needs=("${run[@]}") ;;
   test) needs=("${run[@]}" pc:gtest=libgtest-dev cmd:tmux=tmux cmd:Xvfb=xvfb
                cmd:xwininfo=x11-utils cmd:python3=python3 cmd:dpkg-deb=dpkg cmd:dpkg-shlibdeps=dpkg-dev cmd:mount=mount
-               cmd:rigctl=libhamlib-utils
+               cmd:rigctld=libhamlib-utils cmd:rigctl=libhamlib-utils
                cmd:xterm=xterm cmd:import=imagemagick cmd:xdotool=xdotool) ;;
   sim) needs=("${run[@]}" cmd:python3=python3) ;;
   package) needs=("${run[@]}" cmd:dpkg-shlibdeps=dpkg-dev) ;;

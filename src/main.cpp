@@ -10,6 +10,7 @@
 #include "platform/data_folder.h"
 #include "platform/gfx_terminal.h"
 #include "platform/real_host.h"
+#include "receiver/hamlib_driver.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 
@@ -20,7 +21,8 @@ const char* const kRelease = "5.9";
 
 const char* kUsage =
     "Usage: kav [OPTION]...\n"
-    "Station log and receiver controller for JRC NRD-525 and NRD-535 receivers.\n"
+    "Station log and receiver controller for JRC NRD-525 and NRD-535 receivers, and\n"
+    "for any radio Hamlib drives.\n"
     "\n"
     "  --dir DIR         the data folder, made when it does not exist (default: the\n"
     "                    current directory)\n"
@@ -34,6 +36,13 @@ const char* kUsage =
     "  --terminal-graphics FORM\n"
     "                    the pictures in the terminal as sixel, kitty or symbols\n"
     "                    (default: as the terminal tells)\n"
+    "  --rig MODEL       drive the radio through Hamlib, MODEL as kav --list-rigs lists\n"
+    "                    them (2: a rigctld on the network); remembered in RIG.CFG of\n"
+    "                    the data folder; --rig none goes back to CONFIG.DAT's receiver\n"
+    "  --rig-port PORT   the rig's serial device, or HOST:PORT of a rigctld\n"
+    "                    (default localhost:4532 for model 2)\n"
+    "  --rig-speed N     the rig's serial bit rate (default: the model's own)\n"
+    "  --list-rigs       list Hamlib's rig models and exit\n"
     "  --demo-setup      write a demo configuration (no receiver, NRD-535, colour) into\n"
     "                    the data folder when it has none, then exit\n"
     "  --help            show this help and exit\n"
@@ -47,7 +56,8 @@ const char* kUsage =
 
 bool WantsValue(const std::string& opt) {
     return opt == "--dir" || opt == "--com1" || opt == "--com2" || opt == "--printer" ||
-           opt == "--graphics" || opt == "--terminal-graphics";
+           opt == "--graphics" || opt == "--terminal-graphics" || opt == "--rig" ||
+           opt == "--rig-port" || opt == "--rig-speed";
 }
 
 // The demo set-up a ready data folder starts from: no receiver, an NRD-535, colour, and
@@ -119,6 +129,7 @@ static std::string ClosingLines(const kav::TextScreen& screen) {
 int main(int argc, char** argv) {
     kav::HostSettings settings;
     bool demoSetup = false;
+    kav::RigOptions rigOptions;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string value;
@@ -136,10 +147,14 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
         if (a == "--version") { std::printf("kav %s (build %s)\n", kRelease, KAV_VERSION); return 0; }
         if (a == "--demo-setup") { demoSetup = true; continue; }
+        if (a == "--list-rigs") { kav::ListRigs(stdout); return 0; }
         if (a == "--dir") settings.dataDir = value;
         else if (a == "--com1") settings.com1 = value;
         else if (a == "--com2") settings.com2 = value;
         else if (a == "--printer") settings.printer = value;
+        else if (a == "--rig") rigOptions.rig = value;
+        else if (a == "--rig-port") rigOptions.port = value;
+        else if (a == "--rig-speed") rigOptions.speed = value;
         else if (a == "--graphics") {
             if (value != "auto" && value != "sdl" && value != "terminal" && value != "none") {
                 std::fprintf(stderr, "kav: --graphics takes auto, sdl, terminal or none\n");
@@ -158,6 +173,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The rig first: one that cannot be opened ends the program before the data folder
+    // is touched.
+    std::shared_ptr<kav::ReceiverDriver> rig;
+    kav::RigSettings rigChosen;
+    bool rememberRig = false;
+    if (!demoSetup) {
+        const int rigCode = kav::ChooseRig(settings.dataDir, rigOptions, &rig, &rememberRig, &rigChosen);
+        if (rigCode >= 0) return rigCode;
+    }
     // Everything typed from here on is saved in the data folder: a folder that cannot
     // hold it ends the program before any screen asks for anything.
     bool created = false;
@@ -171,6 +195,7 @@ int main(int argc, char** argv) {
     settings.shareDirs = kav::ShippedFileFolders(&shippedWarning);
     if (!shippedWarning.empty()) std::fprintf(stderr, "kav: %s\n", shippedWarning.c_str());
 
+    if (rememberRig) kav::RememberRig(settings.dataDir, rigChosen);
     if (demoSetup) {
         FileOnlyHost host(settings);
         return DemoSetup(host);
@@ -187,6 +212,7 @@ int main(int argc, char** argv) {
     std::string goodbye;
     {
         kav::Kav k(*host);
+        k.link.rig = rig;
         code = kav::RunProgram(k);
         fatal = k.shell.fatalMessage;
         // The terminal gets its own screen back on the way out, which takes the closing

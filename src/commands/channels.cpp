@@ -55,7 +55,18 @@ std::optional<int> ParseChannelNumber(std::string_view text) {
     return static_cast<int>(negative ? -v : v);
 }
 
+bool ChannelsMissing(Kav& k, bool read) {
+    const ReceiverTraits& t = *k.link.traits;
+    if (read ? t.channelRead : t.channelWrite) return false;
+    if (t.saysNoChannels) {
+        ShowPrompt(k, "Memory channels not supported by this radio");
+        ListWindow(k);
+    }
+    return true;
+}
+
 void WriteMarkedToChannels(Kav& k) {
+    if (ChannelsMissing(k, false)) return;
     TextScreen& s = k.host.screen;
     RememberCursor(k);
     ShowPrompt(k, "Move: write marked lines to Radio Channels <ESCAPE to exit>");

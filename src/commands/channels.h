@@ -10,6 +10,8 @@ struct Kav;
 
 void WriteMarkedToChannels(Kav& k);   // V
 void UploadChannels(Kav& k);          // Alt-U, Ctrl-V
+// True when the receiver cannot write (or read) its channels; a rig says so.
+bool ChannelsMissing(Kav& k, bool read);
 
 // A whole decimal number as typed on a line (blanks around it allowed); none otherwise.
 std::optional<int> ParseChannelNumber(std::string_view text);

@@ -60,7 +60,7 @@ int PositionOf(Kav& k, int r) {
 }  // namespace
 
 void UploadChannels(Kav& k) {
-    if (k.link.currentPort == 0 || !k.link.traits->channelRead || !LogActive(k)) return;
+    if (ChannelsMissing(k, true) || k.link.currentPort == 0 || !LogActive(k)) return;
     RememberCursor(k);
     std::optional<int> start = AskChannel(k, "Enter starting channel number:");
     if (!start) {

@@ -314,7 +314,7 @@ void ToggleEcss(Kav& k) {
 }
 
 void ToggleKiwa(Kav& k) {
-    if (!k.config.kiwa || k.link.traits->type != 525) return;
+    if (!k.config.kiwa || !k.link.traits->kiwaUnit) return;
     k.link.kiwaMode = !k.link.kiwaMode;
     if (k.link.kiwaMode) {
         const double offset = k.rx.mode == kUsb ? 2.0 : -2.0;

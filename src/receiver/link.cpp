@@ -7,6 +7,7 @@
 #include "kav.h"
 #include "logdb/logdb.h"
 #include "receiver/driver.h"
+#include "receiver/hamlib_driver.h"
 #include "receiver/jrc.h"
 #include "receiver/receiver.h"
 #include "screen/screen.h"
@@ -99,7 +100,24 @@ void UseReceiverType(Kav& k, int type) {
     k.link.driver = &JrcDriver();
 }
 
+// A rig opened at start (Hamlib) is the current receiver, and the only one; CONFIG.DAT's
+// receivers stay in the configuration for when the rig is given up.
+bool UseRig(Kav& k) {
+    ReceiverDriver& rig = *k.link.rig;
+    k.link.driver = &rig;
+    k.link.traits = RigTraits(rig);
+    k.link.currentType = kHamlibType;
+    k.link.currentPort = k.link.otherPort = 1;   // a receiver is there (no demo mode)
+    k.link.otherType = kHamlibType;
+    k.link.failed = false;
+    k.link.narrowFilterPresent = true;
+    k.db.radioDelay = 0;                         // the rig's driver waits for its answers
+    k.host.WatchSerial(RigWakePort(rig));
+    return true;
+}
+
 bool OpenLink(Kav& k) {
+    if (k.link.rig) return UseRig(k);
     k.link.currentPort = k.config.port;
     k.link.currentType = k.config.type == 525 ? 525 : 535;
     k.link.otherPort = k.config.port2;
@@ -177,7 +195,7 @@ void RestoreXSettingAtEnd(Kav& k) {
 }
 
 void ProbeNarrowFilter(Kav& k) {
-    if (k.link.traits->type != 525) {
+    if (!k.link.traits->narrowProbe) {
         k.link.narrowFilterPresent = true;
         return;
     }
@@ -291,7 +309,7 @@ void CopySettingsToOther(Kav& k, bool paint) {
 }
 
 void InitKiwaMode(Kav& k) {
-    k.link.kiwaMode = k.config.kiwa && k.link.traits->type == 525 && k.rx.mode == 4;
+    k.link.kiwaMode = k.config.kiwa && k.link.traits->kiwaUnit && k.rx.mode == 4;
 }
 
 void ResetBwcPbs(Kav& k) {
@@ -304,7 +322,7 @@ void RememberLastSetting(Kav& k) { k.link.lastSetting = CaptureSetting(k); }
 
 LogEntry CaptureSetting(Kav& k) {
     LogEntry e = NewEntryFromReceiver(k);
-    if (k.link.traits->type == 525 && k.link.kiwaMode) {
+    if (k.link.traits->kiwaUnit && k.link.kiwaMode) {
         // KIWA reception sits 2 kHz off the carrier in USB; the entry keeps the station.
         e.frequency = static_cast<double>(static_cast<long>(k.rx.frequency / 5.0 + 0.5)) * 5.0;
         e.mode = 2;

@@ -218,6 +218,11 @@ bool Parse525(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
 
 }  // namespace
 
+void PaintReport(Kav& k) {
+    FollowFrequency(k);
+    PaintReceiverStatus(k, true);
+}
+
 bool ParseReceiverReport(Kav& k, uint8_t first, bool paint, std::string* lastLine) {
     IdleReplySeen(k);
     if (Demo(k)) {
@@ -257,7 +262,8 @@ void PaintReceiverStatus(Kav& k, bool remember) {
     } else {
         if (int role = FieldRole(rx.attenuator == last.attenuator, remember, c.attenuator))
             WriteAt(k, 72, rx.attenuator == 1 ? "ATT" : "   ", role);
-        if (int role = FieldRole(rx.channel == last.channel, remember, c.channel)) {
+        if (!t.channelReadout) {
+        } else if (int role = FieldRole(rx.channel == last.channel, remember, c.channel)) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "%3d", rx.channel);
             WriteAt(k, 66, buf, role);
@@ -266,7 +272,7 @@ void PaintReceiverStatus(Kav& k, bool remember) {
     const bool threeDecimals = t.lineReports && k.db.cat.decimalDisplay != 0;
     if (int role = FieldRole(rx.frequency == last.frequency, remember, c.frequency))
         WriteAt(k, t.frequencyColumn, FrequencyText(rx.frequency, threeDecimals), role);
-    if (t.type == 525) WriteAt(k, 77, k.link.kiwaMode ? "K" : " ", 16);
+    if (t.kiwaUnit) WriteAt(k, 77, k.link.kiwaMode ? "K" : " ", 16);
     SetColour(k, 3, Layer::Fg);
     ListWindow(k);
     if (remember) last = rx;

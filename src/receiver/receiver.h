@@ -162,6 +162,8 @@ struct KeyEndsWaits {
 // After a command that retuned the receiver: the status row shows what the receiver
 // reports now (asked for; demo mode paints ReceiverState).
 void RefreshReadout(Kav& k);
+// A report taken in: the list follows the frequency (with tracking), the fields show it.
+void PaintReport(Kav& k);
 void PaintBwcPbsFields(Kav& k);
 void PaintSMeterIfChanged(Kav& k);
 int ReadSMeter(Kav& k, bool waitForReply);   // 0..255, lower is stronger

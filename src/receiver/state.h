@@ -46,6 +46,8 @@ struct ReceiverTraits {
     bool agc = true;               // AGC keys
     bool attenuator = true;        // attenuator setting
     bool squelch = true;           // squelch mode of the scans
+    bool saysNoChannels = false;   // V and Alt-U say so where channels are missing
+    bool secondReceiver = true;    // CONFIG.DAT's second receiver can be switched to
 };
 
 constexpr int kHamlibType = 1;     // a rig through Hamlib (never a CONFIG.DAT code)

@@ -47,7 +47,7 @@ const CommandRow kCommands[] = {
     {key::CtrlR, UnmarkRange, Avail::Any},          // unmark range
     {key::CtrlS, SearchCommand, Avail::Any},          // search
     {key::CtrlT, AdjustScanControl, Avail::Any},          // threshold / time delay
-    {22, UploadChannels, Avail::ChannelRead},      // Alt-U, Ctrl-V: read memory channels
+    {22, UploadChannels, Avail::Any},      // Alt-U, Ctrl-V: read memory channels
     {23, ToggleIdTag, Avail::Any},                  // Alt-I, Ctrl-W: toggle ID tag
     {25, PreviousPage, Avail::Any},                  // Alt-P, Ctrl-Y: previous page
     {30, ToggleAgc, Avail::Any},                  // Alt-A: AGC fast/slow
@@ -64,8 +64,8 @@ const CommandRow kCommands[] = {
     {'.', NextMode, Avail::Any},                 // next mode
     {'>', NextMode, Avail::Any},
     {'/', NextMenu, Avail::Any},                // next menu line
-    {'0', SwitchRadiosKey, Avail::Any},                 // Alt-B: switch radios
-    {'2', CopySettingsKey, Avail::Any},                 // Alt-M: copy setting to the other radio
+    {'0', SwitchRadiosKey, Avail::SecondReceiver},                 // Alt-B: switch radios
+    {'2', CopySettingsKey, Avail::SecondReceiver},                 // Alt-M: copy setting to the other radio
     {'5', TuneToCursorEntry, Avail::Any},                 // tune to the entry
     {'T', TuneToCursorEntry, Avail::Any},
     {'@', nullptr, Avail::Any},                 // nothing at all
@@ -138,8 +138,8 @@ bool Available(const Kav& k, Avail a) {
         case Avail::BwcPbs: return t.bwcPbs;
         case Avail::Ecss: return t.highestMode >= 8;
         case Avail::Graphics: return t.graphics;
-        case Avail::ChannelRead: return t.channelRead && k.link.currentPort != 0;
         case Avail::Kiwa: return t.kiwaUnit && k.config.kiwa;
+        case Avail::SecondReceiver: return t.secondReceiver;
     }
     return false;
 }
@@ -251,7 +251,7 @@ void StartCommandLayer(Kav& k) {
     // history at the current GMT hour.
     GmtClock(k, true);
     ActivateLog(k, k.db.cat.activeLog);
-    if (Nrd535(k)) InitGraphics(k);
+    if (k.link.traits->graphics) InitGraphics(k);
     else ProbeNarrowFilter(k);
     RepaintScreen(k);
     ShowMenuLine(k);

@@ -13,8 +13,8 @@ enum class Avail : uint8_t {
     BwcPbs,             // bandwidth control and passband shift
     Ecss,               // the ECSS modes
     Graphics,           // the plots
-    ChannelRead,        // memory channels read back, on a connected receiver
     Kiwa,               // a KIWA MAP unit, configured
+    SecondReceiver,     // CONFIG.DAT's other receiver can be switched to
 };
 using Command = void (*)(Kav&);
 struct CommandRow {

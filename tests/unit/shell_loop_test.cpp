@@ -33,7 +33,7 @@ TEST(Dispatch, TableRowsAndAvailability) {
     EXPECT_EQ(FindCommand('G')->avail, Avail::Graphics);
     EXPECT_EQ(FindCommand(key::Fn(8))->avail, Avail::Ecss);
     EXPECT_EQ(FindCommand('K')->avail, Avail::Kiwa);
-    EXPECT_EQ(FindCommand(22)->avail, Avail::ChannelRead);
+    EXPECT_EQ(FindCommand(22)->avail, Avail::Any);
     EXPECT_EQ(FindCommand('T'), FindCommand('T'));
     EXPECT_NE(FindCommand('5'), nullptr);
     EXPECT_NE(FindCommand(key::AltMinus), nullptr);
