@@ -336,8 +336,9 @@ public:
         }
         if (r.freshStrength) k.rx.sMeter = static_cast<int16_t>(ReadingFromStrength(r.strengthDb));
         if (paint) {
-            PaintReport(k);
-            PaintSMeterIfChanged(k);
+            // The bar first: the fields' paint takes the reading as painted.
+            if (r.freshStrength) PaintSMeterIfChanged(k);
+            if (r.freshFrequency || r.freshMode) PaintReport(k);
         }
         return true;
     }
