@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<kav::ReceiverDriver> rig;
     kav::RigSettings rigChosen;
     bool rememberRig = false;
-    if (!demoSetup) {
+    if (!demoSetup || rigOptions.rig == "none") {
         const int rigCode = kav::ChooseRig(settings.dataDir, rigOptions, &rig, &rememberRig, &rigChosen);
         if (rigCode >= 0) return rigCode;
     }

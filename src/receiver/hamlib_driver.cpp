@@ -273,6 +273,10 @@ public:
         Call(k, [=](RIG* rig, CallState&) {
             channel_t chan;
             std::memset(&chan, 0, sizeof chan);
+            // Backends copy the extra levels when there is a list, even an empty one.
+            ext_list noExtras[1];
+            std::memset(noExtras, 0, sizeof noExtras);
+            chan.ext_levels = noExtras;
             chan.channel_num = number;
             chan.vfo = RIG_VFO_MEM;
             chan.freq = khz * 1000.0;
@@ -288,6 +292,9 @@ public:
         auto c = Call(k, [number](RIG* rig, CallState& out) {
             channel_t chan;
             std::memset(&chan, 0, sizeof chan);
+            ext_list noExtras[1];
+            std::memset(noExtras, 0, sizeof noExtras);
+            chan.ext_levels = noExtras;
             chan.channel_num = number;
             chan.vfo = RIG_VFO_MEM;
             const int rc = rig_get_channel(rig, RIG_VFO_MEM, &chan, 1);
@@ -383,7 +390,8 @@ private:
         Changed(Kind::Mode);
         worker_->Post(Kind::Mode, [this, m, bw = int(k.rx.bandwidth)](RIG* rig) {
             const long width = PassbandOf(bw, PassbandsOf(rig, m));
-            Note(rig_set_mode(rig, RIG_VFO_CURR, m, width > 0 ? width : RIG_PASSBAND_NORMAL));
+            // AUX keeps whatever passband the rig has.
+            Note(rig_set_mode(rig, RIG_VFO_CURR, m, width > 0 ? width : RIG_PASSBAND_NOCHANGE));
         });
     }
 
@@ -609,7 +617,8 @@ std::shared_ptr<ReceiverDriver> OpenRig(const RigSettings& s, std::string* error
         if (s.speed > 0) rig->state.rigport.parm.serial.rate = s.speed;
         const int rc = rig_open(rig);
         if (rc != RIG_OK) {
-            std::string reason = std::string(rig->state.rigport.pathname) + ": " + rigerror(rc);
+            // rigerror2: the reason alone (rigerror adds Hamlib's debugging history).
+            std::string reason = std::string(rig->state.rigport.pathname) + ": " + rigerror2(rc);
             while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
             rig_cleanup(rig);
             return {nullptr, reason};

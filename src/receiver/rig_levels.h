@@ -15,7 +15,7 @@ int StrengthFromReading(int reading);
 
 // A rig's narrow, normal and wide passbands of the current mode (Hz; 0 where the rig has
 // none): the bandwidth code of a passband, the nearest of the three on a ratio scale, AUX
-// when it is far from all; and the passband of a code (AUX: 0, the rig's own default).
+// when it is far from all; and the passband of a code (AUX: 0, the rig's own as it is).
 struct Passbands {
     long narrow = 0, normal = 0, wide = 0;
 };

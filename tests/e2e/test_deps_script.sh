@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # calls (as root deps.sh calls it directly, otherwise through sudo: both are noted).
 bin="$base/bin"
 mkdir "$bin"
-for t in bash cmake c++ make pkg-config Xvfb xwininfo python3 dpkg-deb dpkg-shlibdeps mount rigctl id xterm import xdotool; do
+for t in bash cmake c++ make pkg-config Xvfb xwininfo python3 dpkg-deb dpkg-shlibdeps mount rigctld rigctl id xterm import xdotool; do
   p=$(command -v "$t") || fail "the test itself needs $t"
   ln -s "$p" "$bin/$t"
 done
