@@ -157,7 +157,7 @@ void SpectralPlot(Kav& k) {
         InfoOff(k);
         RemoteOn(k);
         // Auto sweep needs a receiver that tunes itself.
-        if (k.link.currentPort == 0 && p.step == 0) p.step = 1.00;
+        if ((k.link.currentPort == 0 || !k.link.traits->autoSweep) && p.step == 0) p.step = 1.00;
         const bool autoSweep = p.step == 0;
         while (command != 'Q' && !g.resumeFind && !LinkFailed(k)) {
             if (autoSweep) AutoSweepPass(k);

@@ -72,6 +72,7 @@ private:
 // What a rig reported, in its own units, for the main thread to take in.
 struct RigReport {
     bool freshFrequency = false, freshMode = false, freshStrength = false;
+    int heard = 0;   // kHeard / kNotHeard: what the last call found, 0: no call since
     double hz = 0;
     int mode = kAm;
     int bandwidth = 2;
@@ -79,6 +80,14 @@ struct RigReport {
 };
 
 enum class Kind { Frequency, Mode, Agc, Attenuator, Poll, Call };
+constexpr int kHeard = 1, kNotHeard = 2;
+
+// The results that mean the rig (or the rigctld in front of it) did not answer; any
+// other, an error among them, is an answer.
+bool NotHeard(int rc) {
+    return rc == -RIG_ETIMEOUT || rc == -RIG_EIO || rc == -RIG_EPROTO || rc == -RIG_BUSERROR ||
+           rc == -RIG_BUSBUSY;
+}
 
 // The modes of the program (RTTY, CW, USB, LSB, AM, FM, FAX) as Hamlib names them; the
 // ECSS modes are Hamlib's exalted-carrier or synchronous AM modes, whichever the rig has.
@@ -333,9 +342,9 @@ public:
             if (!reportWaiting_) return false;
             r = report_;
             report_ = RigReport{};
-            report_.freshFrequency = report_.freshMode = report_.freshStrength = false;
             reportWaiting_ = false;
         }
+        Heard(k, r.heard);
         if (r.freshFrequency) k.rx.frequency = r.hz / 1000.0;
         if (r.freshMode) {
             k.rx.mode = static_cast<uint8_t>(r.mode);
@@ -439,6 +448,8 @@ private:
             Note(rc);
             std::lock_guard<std::mutex> lock(m_);
             --pollsInFlight_;
+            report_.heard = NotHeard(rc) ? kNotHeard : kHeard;
+            reportWaiting_ = true;
             if (r.freshFrequency && asked > frequencySet_) {
                 report_.hz = r.hz;
                 report_.freshFrequency = reportWaiting_ = true;
@@ -471,6 +482,15 @@ private:
     std::shared_ptr<CallState> Call(Kav& k, Callable call, bool giveWayToKeys = true) {
         auto state = std::make_shared<CallState>();
         if (giveWayToKeys && k.host.KeyWaiting()) return state;
+        // A rig that does not answer fails at once (a rigctld that has gone): its calls
+        // go no faster than the poll's, so that a loop of them does not spin.
+        while (!Answering()) {
+            const uint64_t now = k.host.Millis();
+            if (now >= lastCallAt_ + kPollSpacingMs) break;
+            if (giveWayToKeys && k.host.KeyWaiting()) return state;
+            k.host.WaitEvent(static_cast<int>(lastCallAt_ + kPollSpacingMs - now));
+        }
+        lastCallAt_ = k.host.Millis();
         auto result = std::make_shared<CallState>();
         worker_->Post(Kind::Call, [this, result, call](RIG* rig) {
             CallState out;
@@ -483,19 +503,29 @@ private:
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(m_);
-                if (result->done) return result;
+                if (result->done) {
+                    const int heard = NotHeard(result->rc) ? kNotHeard : kHeard;
+                    Heard(k, heard);
+                    return result;
+                }
             }
             if (giveWayToKeys && k.host.KeyWaiting()) return state;
             k.host.WaitEvent(kPollSpacingMs);
         }
     }
 
-    // A call's result: the rig answers, or it does not.
+    // A call's result: the rig answers, or it does not (worker thread).
     void Note(int rc) {
         std::lock_guard<std::mutex> lock(m_);
-        const bool silent = rc == -RIG_ETIMEOUT || rc == -RIG_EIO || rc == -RIG_EPROTO ||
-                            rc == -RIG_BUSERROR || rc == -RIG_BUSBUSY;
-        answering_ = !silent;
+        answering_ = !NotHeard(rc);
+    }
+
+    // The same on the link (main thread): an answer clears what was owed; a call that
+    // went unanswered owes one from now on, and after the link's silence limit the
+    // status row says "No reply from receiver" and scans end.
+    void Heard(Kav& k, int heard) {
+        if (heard == kHeard) k.link.replyOwedSince = 0;
+        else if (heard == kNotHeard) ReplyExpected(k);
     }
 
     std::string title_;
@@ -513,6 +543,7 @@ private:
 
     // Main thread only.
     int pollStep_ = 0;
+    uint64_t lastCallAt_ = 0;
     uint64_t nextPollAt_ = 0;
 
     std::unique_ptr<RigWorker> worker_;   // last: stopped before the rest goes
