@@ -209,7 +209,8 @@ PbsBwc ReadPbsBwc(const LogEntry& e) {
 }
 
 void WritePbsBwc(Kav& k, LogEntry& e) {
-    if (k.config.type != 535) return;
+    // Only a receiver with BWC and PBS has them to keep (not a rig through Hamlib).
+    if (k.config.type != 535 || !k.link.traits->bwcPbs) return;
     int setting = k.db.cat.saveBwcPbsMode;
     int mode = k.rx.mode;
     if (setting == 0 || (setting == 1 && mode != 0) || (setting == 2 && mode == 4)) return;

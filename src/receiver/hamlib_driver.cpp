@@ -592,25 +592,38 @@ std::string TitleOf(RIG* rig) {
     return name;
 }
 
-int Quiet() {
-    static const bool once = [] {
+// Hamlib's backends, loaded once and quietly. Hamlib keeps a list of its models from
+// then to the end of the process; it is given back at exit, so that a leak check sees
+// only what is ours to free.
+class Backends {
+public:
+    Backends() {
         rig_set_debug(RIG_DEBUG_NONE);
-        return true;
-    }();
-    return once ? 0 : 1;
-}
+        rig_load_all_backends();
+    }
+    ~Backends() {
+        std::vector<rig_model_t> models;
+        rig_list_foreach(
+            [](const rig_caps* caps, rig_ptr_t data) {
+                static_cast<std::vector<rig_model_t>*>(data)->push_back(caps->rig_model);
+                return 1;
+            },
+            &models);
+        for (rig_model_t m : models) rig_unregister(m);
+    }
+};
+
+void LoadBackends() { static Backends backends; }
 
 }  // namespace
 
 bool RigModelKnown(int model) {
-    Quiet();
-    rig_load_all_backends();
+    LoadBackends();
     return rig_get_caps(static_cast<rig_model_t>(model)) != nullptr;
 }
 
 void ListRigs(std::FILE* out) {
-    Quiet();
-    rig_load_all_backends();
+    LoadBackends();
     struct Row {
         rig_model_t model;
         std::string text;
