@@ -394,6 +394,28 @@ TEST_F(EibiImportTest, AnExistingLogIsOnlyEmptiedWhenTheImportGoesOn) {
     EXPECT_EQ(k->db.cat.logsInUse, 1);
 }
 
+// An overwritten log's new entries start without the scan history of the old ones.
+TEST_F(EibiImportTest, AnOverwrittenLogKeepsNoScanHistory) {
+    Answers a;
+    a.lowest = "5900";
+    a.highest = "6200";
+    Import(a);
+    ASSERT_TRUE(k->db.cat.measureStatistics);
+    ScanStatistics heard;
+    heard.hitCount = 7;
+    SetSlot(heard, 3);
+    WriteStatistics(*k, heard, 1);
+    ASSERT_EQ(ReadStatistics(*k, 1), heard);
+
+    host->Type(a.file + "\r\r");
+    host->Key(key::Space);   // overwrite EIBI
+    host->Type("5900\r6200\rA\r\rN");
+    ImportEibiSchedule(*k);
+    EXPECT_EQ(host->KeysLeft(), 0u);
+    EXPECT_EQ(LiveCount(*k, 1), 14);
+    EXPECT_EQ(ReadStatistics(*k, 1), ScanStatistics{});
+}
+
 // Killed while the entries are written: the start keeps the log and the entries written
 // so far, through the intent journal the import writes first.
 TEST_F(EibiImportTest, AKilledImportKeepsTheEntriesWritten) {
