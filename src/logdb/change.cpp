@@ -290,6 +290,9 @@ FileChange::~FileChange() {
     files.staged = nullptr;
     for (const auto& w : c.staged.written) files.SyncFile(w.first);
     bool journaled = WriteJournal(k_, kCommit) == 0;
+    // Without the commit journal the intent one must go before the first table changes:
+    // after a crash it would cut off records that the tables already replaced name.
+    if (!journaled) files.EraseNow(kJournalFile);
     bool gaveUp = false;
     for (const auto& [name, f] : c.staged.files) {
         // Without the journal each table is made durable on its own, as a save always was.

@@ -85,6 +85,38 @@ TEST_F(ChangeTest, AnIntentAloneIsUndone) {
     EXPECT_FALSE(Exists(kJournalFile));
 }
 
+// When the commit journal cannot be written (no room for it), the tables are replaced one
+// by one as without a journal. The intent journal must not stay behind meanwhile: a crash
+// between two tables would then cut off records that the tables already written name.
+TEST_F(ChangeTest, WithoutItsCommitJournalAChangeLeavesNoIntentBehind) {
+    std::string left;
+    {
+        FileChange change(*k, ChangeKind::Move);
+        RecordFile f;
+        ASSERT_EQ(host->files.Open(f, "LOG01.DAT", kEntrySize), 0);
+        host->files.Seek(f, 5);
+        EntryBytes b = EntryToBytes(Entry("0000", "0100", 9999.0, "NEW"));
+        ASSERT_EQ(host->files.Write(f, b.data(), 1), 0);
+        host->files.Close(f);
+        k->db.cat.logs[0].count = 6;
+        SaveCatalogue(*k);
+        // The journal's temporary file cannot be made: the commit journal fails.
+        std::filesystem::create_directory(Path("KAV.JNL.new"));
+        // The moment after the catalogue (count 6) was replaced, before the live counts.
+        host->files.inject = [&](FileOp op, const std::string& name) {
+            if (op == FileOp::Replace && name == "RECCNT.DAT") left = Exists(kJournalFile) ? Bytes(kJournalFile) : "";
+            return 0;
+        };
+    }
+    host->files.inject = nullptr;
+    std::filesystem::remove(Path("KAV.JNL.new"));
+    ASSERT_EQ(RecordCount(*k, 1), 6);
+    // A crash at that moment, and the next start.
+    if (!left.empty()) Put(kJournalFile, left);
+    Recover();
+    EXPECT_EQ(Size("LOG01.DAT"), 6L * kEntrySize);   // the entry the catalogue counts is there
+}
+
 // A journal cut short, garbage, or one copied from another folder is never applied: it
 // is renamed, reported, and the files stay as they are.
 TEST_F(ChangeTest, ADamagedJournalIsSetAside) {
