@@ -256,12 +256,8 @@ int CountLiveFromIndexFile(Kav& k, int logNumber) {
     int code = k.host.files.ReadAll(DataFileName("REC", logNumber), bytes);
     if (code == 2) return std::max(n, records);   // recovered as the identity order, every record live
     if (code != 0) { ReportFileError(k, code, false); return n; }
-    n = std::min<int>(n, static_cast<int>(bytes.size() / kSlotSize));
     LogIndex index;
-    for (int i = 1; i <= n; ++i) {
-        const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
-        index.slots[i] = {GetI16(s), s[2]};
-    }
+    n = ReadIndexSlots(bytes, n, records, index);
     int behind = std::max(records, n) - n;
     if (!IndexIsPermutation(index, n)) return n + behind;   // the pointer repair makes all live
     int live = n;

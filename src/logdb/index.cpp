@@ -186,6 +186,23 @@ bool IndexIsPermutation(const LogIndex& index, int n) {
     return true;
 }
 
+int ReadIndexSlots(const std::vector<uint8_t>& bytes, int count, int records, LogIndex& index) {
+    int slots = static_cast<int>(std::min<size_t>(bytes.size() / kSlotSize, kMaxRecords));
+    auto read = [&](int n) {
+        for (int i = 1; i <= n; ++i) {
+            const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
+            index.slots[i] = {GetI16(s), s[2]};
+        }
+        return n;
+    };
+    int whole = std::min(slots, records);
+    if (count < whole) {
+        read(whole);
+        if (IndexIsPermutation(index, whole)) return whole;
+    }
+    return read(std::clamp(count, 0, slots));
+}
+
 void ResetRanges(Kav& k) {
     k.db.markRange = RangeMemory{};
     k.db.unmarkRange = RangeMemory{};
@@ -256,6 +273,7 @@ bool LoadIndexFile(Kav& k, int logNumber, int& n) {
 
     int records = static_cast<int>(std::min<long>(k.host.files.SizeInRecords(db.data), kMaxRecords));
     int named = 0;   // positions the index file gives
+    int counted = 0;   // positions the catalogue's count gives
     bool repaired = false;
     if (missing) {
         // A log with entries whose index is gone is shown whole, in record order, rather
@@ -263,11 +281,8 @@ bool LoadIndexFile(Kav& k, int logNumber, int& n) {
         n = std::max(n, records);
         if (n > 0) { IdentityOrder(k, n); repaired = true; }
     } else {
-        named = std::min<int>(n, static_cast<int>(bytes.size() / kSlotSize));
-        for (int i = 1; i <= named; ++i) {
-            const uint8_t* s = bytes.data() + (i - 1) * kSlotSize;
-            db.index.slots[i] = {GetI16(s), s[2]};
-        }
+        counted = n;
+        named = ReadIndexSlots(bytes, n, records, db.index);
         n = std::max(named, records);
     }
     for (int i = (missing ? n : named) + 1; i <= kMaxRecords; ++i) db.index.slots[i] = IndexSlot{};
@@ -276,7 +291,7 @@ bool LoadIndexFile(Kav& k, int logNumber, int& n) {
         if (whole ? !IndexIsPermutation(db.index, n) : !TakeUnnamedRecords(db.index, named, n)) {
             RepairPointers(k, n);
             repaired = true;
-        } else if (!whole || !LiveInFront(db.index, n)) {
+        } else if (!whole || !LiveInFront(db.index, n) || named > counted) {
             if (!whole) LiveInFront(db.index, n);
             ShowPointerRepair(k);
             repaired = true;

@@ -116,6 +116,11 @@ bool EntryIsActiveAt(Kav& k, int position);
 
 // True when positions 1..n hold each record number 1..n exactly once.
 bool IndexIsPermutation(const LogIndex& index, int n);
+// Reads the slots of RECnn.DAT (bytes) that stand for entries into index and returns how
+// many: the catalogue's count, or more when the count is lower (cut or negative in a
+// damaged catalogue) and the file holds a whole index of the data file's first records,
+// whose order and deletion flags then hold.
+int ReadIndexSlots(const std::vector<uint8_t>& bytes, int count, int records, LogIndex& index);
 
 bool ActivateLog(Kav& k, int logNumber);   // false when the data file could not be opened
 void StoreListPosition(Kav& k);

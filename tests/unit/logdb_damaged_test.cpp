@@ -76,7 +76,9 @@ TEST_F(StartTest, RecordsTheIndexLeavesOutComeBack) {
         {"half the slots", 15, 10, {10, 9, 8, 7, 6, 1, 2, 3, 4, 5}},
         {"one slot", 3, 10, {10, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"a slot and a byte", 4, 10, {10, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"a count of -1", -1, -1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // A whole index behind a count that is too low keeps its order and its flags.
+        {"a count of -1", -1, -1, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"a count of -1, one entry deleted", -1, -1, {9, 8, 7, 6, 5, 4, 3, 2, 1}},
         {"a count of 4", -1, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
@@ -86,6 +88,7 @@ TEST_F(StartTest, RecordsTheIndexLeavesOutComeBack) {
         std::string rec = Bytes("REC01.DAT");
         if (c.recBytes >= 0) Put("REC01.DAT", rec.substr(0, static_cast<size_t>(c.recBytes)));
         if (c.count == 4) Put("REC01.DAT", IndexBytes({1, 2, 3, 4}));
+        if (c.shown.size() == 9) Put("REC01.DAT", IndexBytes({9, 8, 7, 6, 5, 4, 3, 2, 1, 10}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
         k->db.cat.logs[0].count = static_cast<int16_t>(c.count);
         SaveCatalogue(*k);
         EXPECT_EQ(Start(), c.shown) << c.what;
