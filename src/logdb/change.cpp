@@ -328,8 +328,11 @@ Recovery RecoverInterruptedChange(Kav& k) {
     }
     Recovery result;
     if (j.state == kCommit) {
-        for (const auto& [name, f] : j.files) RetryFileOp(k, [&] { return ApplyFile(files, name, f, true); });
-        Show(k, std::string("Interrupted ") + KindText(j.kind) + " completed");
+        bool done = true;
+        for (const auto& [name, f] : j.files)
+            done = RetryFileOp(k, [&] { return ApplyFile(files, name, f, true); }) == 0 && done;
+        // A table given up at its report: the logs then go through the ordinary repairs.
+        Show(k, std::string("Interrupted ") + KindText(j.kind) + (done ? " completed" : " not completed"));
         result = Recovery::Completed;
     } else if (j.kind == static_cast<uint8_t>(ChangeKind::Import)) {
         KeepImportedEntries(k, j);

@@ -59,6 +59,21 @@ TEST_F(ChangeTest, ACommittedChangeIsCompleted) {
     EXPECT_EQ(Recover(), Recovery::None);
 }
 
+// A table that cannot be written at start (the listener gives up at its report) means the
+// change was not completed, and the line must not say it was.
+TEST_F(ChangeTest, ACompletionThatFailsIsNotReportedAsDone) {
+    std::string journal = CommitJournal();
+    ASSERT_FALSE(journal.empty());
+    Put("LOGLIST.DAT", before);
+    Put(kJournalFile, journal);
+    host->files.inject = [](FileOp op, const std::string& name) { return op == FileOp::Replace && name == "LOGLIST.DAT" ? 101 : 0; };
+    host->Key(key::Esc);
+    Recover();
+    host->files.inject = nullptr;
+    EXPECT_EQ(ScreenText().find("Interrupted rename completed"), std::string::npos);
+    EXPECT_NE(ScreenText().find("Interrupted rename not completed"), std::string::npos);
+}
+
 TEST_F(ChangeTest, AnIntentAloneIsUndone) {
     std::string intent;
     long size = Size("LOG01.DAT");
