@@ -65,8 +65,8 @@ private:
 class BenchHost : public Host {
 public:
     using Host::Host;
-    bool KeyWaiting() override { return false; }
-    uint8_t NextKey() override { return 27; }
+    bool TypedKeyWaiting() override { return false; }
+    uint8_t NextTypedKey() override { return 27; }
     void Present() override {}
     DateTime Now() override { return {}; }
     uint64_t Millis() override { return WallMs(); }

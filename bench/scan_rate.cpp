@@ -110,14 +110,10 @@ public:
     uint64_t stopAt = UINT64_MAX;
 
     // One "q" when the time is up.
-    bool KeyWaiting() override { return !keyTaken_ && MonotonicMs() >= stopAt; }
-    uint8_t NextKey() override {
+    bool TypedKeyWaiting() override { return !keyTaken_ && MonotonicMs() >= stopAt; }
+    uint8_t NextTypedKey() override {
         keyTaken_ = true;
         return 'q';
-    }
-    uint8_t ReadKey() override {
-        while (!KeyWaiting()) WaitEvent(1000);
-        return NextKey();
     }
     void Present() override {}
     DateTime Now() override {

@@ -97,8 +97,6 @@ int DemoSetup(kav::Host& host) {
 class FileOnlyHost : public kav::Host {
 public:
     using Host::Host;
-    bool KeyWaiting() override { return false; }
-    uint8_t NextKey() override { return 27; }
     void Present() override {}
     kav::DateTime Now() override { return {}; }
     uint64_t Millis() override { return 0; }
@@ -107,6 +105,10 @@ public:
     std::unique_ptr<kav::SerialPort> OpenSerial(int, const kav::LineSettings&,
                                                 std::string*) override { return nullptr; }
     int Random(int) override { return 0; }
+
+protected:
+    bool TypedKeyWaiting() override { return false; }
+    uint8_t NextTypedKey() override { return 27; }
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ std::optional<std::string> ReadTypedLine(Kav& k) {
     TextScreen& s = k.host.screen;
     std::string text;
     for (;;) {
-        uint8_t c = ReadKeyCode(k.host);
+        uint8_t c = ReadKeyCode(k.host, key::Esc);
         if (c == key::Enter) return text;
         if (c == key::Esc) return std::nullopt;
         if (c == key::BackSpace) {

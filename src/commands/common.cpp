@@ -25,7 +25,7 @@ void RememberCursor(Kav& k) {
 
 bool AskToContinue(Kav& k, std::string_view question) {
     ShowPrompt(k, question);
-    uint8_t key = UpperKey(ReadKeyCode(k.host));
+    uint8_t key = UpperKey(ReadKeyCode(k.host, key::Esc));
     BackToList(k);
     return key == 'Y';
 }

@@ -98,7 +98,7 @@ void ShowHelpSection(Kav& k, const std::string& section) {
         }
         const bool more = first + onPage < total;
         for (;;) {
-            uint8_t c = UpperKey(ReadKeyCode(k.host));
+            uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
             if (c == 'Q') return;
             if (c == key::PgUp) {
                 first = first >= kPageLines ? first - kPageLines : 0;

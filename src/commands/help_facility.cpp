@@ -21,7 +21,7 @@ void HelpFacility(Kav& k) {
         s.WriteLn("Type the letter for command.  For example, to learn more about commands for");
         s.WriteLn("controlling the radio, type \"r\".  Type \"q\" to leave the help facility.");
         ShowPrompt(k, "Help: A(ll cmds, R(adio cmds, D(atabase cmds, M(ark cmds, P(rint cmds, Q(uit");
-        switch (UpperKey(ReadKeyCode(k.host))) {
+        switch (UpperKey(ReadKeyCode(k.host, 'Q'))) {
             case 'A': ShowHelpSection(k, "ALL"); break;
             case 'R': ShowHelpSection(k, "RADIO"); break;
             case 'D': ShowHelpSection(k, "DB"); break;

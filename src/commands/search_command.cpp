@@ -54,10 +54,11 @@ struct ConditionDisplay {
 // gone from the screen.
 void RepaintReadout(Kav& k) { PaintReceiverStatus(k, true); }
 
+// Every question of the dialog has Q(uit), which is also the answer to a stop request.
 uint8_t AskOneOf(Kav& k, std::string_view prompt, std::string_view allowed) {
     ShowPrompt(k, prompt);
     for (;;) {
-        uint8_t c = UpperKey(ReadKeyCode(k.host));
+        uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
         if (allowed.find(static_cast<char>(c)) != std::string_view::npos) return c;
     }
 }
@@ -101,7 +102,7 @@ bool SearchDialog(Kav& k) {
             display.Put(k, shown);
 
             ShowPrompt(k, "Hit <SPACE BAR> to start search: A(nd conditional, O(r conditional, Q(uit");
-            uint8_t join = UpperKey(ReadKeyCode(k.host));
+            uint8_t join = UpperKey(ReadKeyCode(k.host, 'Q'));
             if (join == 'A') {
                 st.conditions.back().orAfter = false;
                 display.Put(k, " & ");

@@ -20,7 +20,7 @@ constexpr long kSortMemory = 126000;
 char AskField(Kav& k, std::string_view prompt) {
     for (;;) {
         ShowPrompt(k, prompt);
-        uint8_t c = UpperKey(ReadKeyCode(k.host));
+        uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
         if (c == 'Q' || IsSortField(static_cast<char>(c))) return static_cast<char>(c);
     }
 }

@@ -81,7 +81,9 @@ void ChooseColours(Kav& k) {
         ClearScreen(k);
         answer = AskKey(k, "To use color in this program, type 'C' otherwise hit ENTER");
         char c = static_cast<char>(answer);
-        ReportFileError(k, k.host.files.Replace(kColourFile, &c, 1), false);
+        // Asked to stop before answering: there is no answer to remember.
+        if (!k.host.StopRequested())
+            ReportFileError(k, k.host.files.Replace(kColourFile, &c, 1), false);
     }
     if (answer == 'C') k.console.colour = true;
 }

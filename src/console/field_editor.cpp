@@ -248,7 +248,7 @@ bool EditField(Kav& k, int column, int row, int width, bool numeric, std::string
     PlaceCursor(f);
 
     for (bool done = false; !done;) {
-        uint8_t c = ReadKeyCode(k.host);
+        uint8_t c = ReadKeyCode(k.host, key::Esc);
         if (f.messageShown) RemoveMessage(f);
         if (c >= 32 && c <= 199) {
             TypeChar(f, c);

@@ -109,7 +109,9 @@ uint8_t ReportFileError(Kav& k, int code, bool cancelAllowed, std::string_view f
     s.WriteLn();
     s.Write("Type <SPACE> to continue");
     if (cancelAllowed) s.Write(" <ESC> to cancel command");
-    uint8_t c = ReadKeyCode(k.host);
+    // Asked to stop: the report has been shown once, and Esc is the answer, so that no
+    // retry loop goes on after a stop (a full disk stays full).
+    uint8_t c = ReadKeyCode(k.host, key::Esc);
     s.WriteLn();
     return UpperKey(c);
 }

@@ -47,7 +47,7 @@ uint8_t AskKey(Kav& k, std::string_view text, bool alarm, int number) {
     std::string question(text);
     if (number > 0) question += " [" + std::to_string(number) + "]";
     s.Write(FitText(question, s.WinWidth() - 1));
-    uint8_t c = UpperKey(ReadKeyCode(k.host));
+    uint8_t c = UpperKey(ReadKeyCode(k.host, key::Esc));
     SetColour(k, 3, Layer::Fg);
     return c;
 }

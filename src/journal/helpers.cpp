@@ -35,7 +35,7 @@ void WriteRow1(Kav& k, std::string_view text) {
 
 uint8_t TellRow1(Kav& k, std::string_view text) {
     WriteRow1(k, text);
-    uint8_t c = UpperKey(ReadKeyCode(k.host));
+    uint8_t c = UpperKey(ReadKeyCode(k.host, key::Esc));
     ClearRow1(k);
     return c;
 }

@@ -11,7 +11,7 @@ void ImportMenu(Kav& k) {
     for (;;) {
         ShowPrompt(k, "Import: A(scii, O(ld TRS format, N(ew TRS format, E(iBi schedule (CSV), Q(uit");
         k.host.screen.FullWindow();
-        switch (UpperKey(ReadKeyCode(k.host))) {
+        switch (UpperKey(ReadKeyCode(k.host, 'Q'))) {
             case 'A':
                 ImportAsciiFile(k);
                 return;
@@ -28,7 +28,6 @@ void ImportMenu(Kav& k) {
             case 'S':
                 return;
             default:
-                if (k.host.StopRequested()) return;
                 break;
         }
     }

@@ -29,6 +29,10 @@ void ParkCursor(Kav& k) {
 // Waits for a key with the cursor parked at the end of row 1, keeping the clock going.
 uint8_t JournalKey(Kav& k) {
     ParkCursor(k);
+    // A report the receiver sent after "I0" waits for the main loop; it must not end
+    // this wait at once, again and again.
+    SerialPort* watched = k.host.Watched();
+    k.host.WatchSerial(nullptr);
     while (!k.host.KeyWaiting()) {
         GmtClock(k, false);
         if (k.shell.time != k.shell.shownTime) {
@@ -38,7 +42,8 @@ uint8_t JournalKey(Kav& k) {
         }
         k.host.WaitEvent(1000 - k.host.Now().millisecond);
     }
-    return UpperKey(ReadKeyCode(k.host));
+    k.host.WatchSerial(watched);
+    return UpperKey(ReadKeyCode(k.host, 'Q'));
 }
 
 void Redraw(Kav& k) {
@@ -85,10 +90,6 @@ void JournalMenu(Kav& k) {
     k.journal.menuPage = 1;
 
     for (;;) {
-        if (k.host.StopRequested()) {
-            Leave(k);
-            return;
-        }
         Redraw(k);
         switch (JournalKey(k)) {
             case '/': k.journal.menuPage = k.journal.menuPage == 1 ? 2 : 1; break;

@@ -188,7 +188,7 @@ ScheduleLogChoice AskScheduleLogName(Kav& k, std::string_view suggestedName) {
     c.log = FindLog(k, name);
     if (c.log != 0) {
         WritePromptLine(k, name + " exists. Press <ESC> to quit, Any other key overwrites");
-        if (ReadKeyCode(k.host) == key::Esc) return {};
+        if (ReadKeyCode(k.host, key::Esc) == key::Esc) return {};
         c.exists = true;
     } else {
         c.log = FirstFreeSlot(k);

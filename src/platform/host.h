@@ -16,6 +16,10 @@
 
 namespace kav {
 
+// Thrown by a key read when the program goes on reading past a stop request: some loop
+// does not take key::Stop as its way out. Caught by RunProgram, which then shuts down.
+struct StopUnwind {};
+
 struct DateTime {
     int year = 2000, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -45,10 +49,26 @@ public:
     Files files;
 
     // Keys: one-byte key codes, extended keys already mapped through the key table.
-    virtual bool KeyWaiting() = 0;
-    virtual uint8_t ReadKey();           // waits; shows the screen first
-    virtual uint8_t NextKey() = 0;       // the waiting key (only after KeyWaiting)
-    void FlushKeys() { while (KeyWaiting()) NextKey(); }
+    // Once a stop has been requested (a termination signal, the terminal gone) a key is
+    // always waiting and every read gives key::Stop: that is how a stop reaches whatever
+    // prompt, menu or loop holds the program. The console toolkit's prompts take it as
+    // their way out; a loop that keeps reading past it is unwound (StopUnwind) to the
+    // main loop, which shuts down as Q does.
+    bool KeyWaiting();
+    uint8_t ReadKey();    // waits; shows the screen first
+    uint8_t NextKey();    // the waiting key (only after KeyWaiting)
+    // Drops the keys typed ahead; a stop request stays.
+    void FlushKeys() { while (!StopRequested() && TypedKeyWaiting()) NextTypedKey(); }
+
+    // The program has been asked to end (SIGTERM, SIGHUP, SIGINT, the terminal closed).
+    bool StopRequested();
+    void RequestStop() { stop_ = true; }
+    // Shut-down has begun: the stop has been taken, delays last their full time again
+    // (the receiver needs its pauses) and reading on is no fault.
+    void BeginShutDown() { shuttingDown_ = true; }
+    bool ShuttingDown() const { return shuttingDown_; }
+    // A loop read on past the stop and was unwound (a fault of that loop; for the tests).
+    bool StopUnwound() const { return unwound_; }
 
     // Draws what changed in the screen model.
     virtual void Present() = 0;
@@ -81,9 +101,14 @@ public:
     Framebuffer framebuffer;
     virtual GfxWindow& Graphics();
 
-    // The program has been asked to end (SIGTERM, SIGHUP, SIGINT): the main loop shuts
-    // down as Q does, so nothing the listener logged is lost.
-    virtual bool StopRequested() { return false; }
+protected:
+    // The keys typed at this host (terminal, window, script).
+    virtual bool TypedKeyWaiting() = 0;
+    virtual uint8_t NextTypedKey() = 0;
+    // Waits until a key is waiting; the default waits in WaitEvent.
+    virtual void WaitForKey();
+    // The machine's own ways of asking for a stop (signals, the terminal closing).
+    virtual bool StopSignalled() { return false; }
 
     // While one lives, the waits of the host do not wake for received bytes: a screen that
     // does not read the receiver would otherwise find every wait ended at once by a
@@ -102,6 +127,10 @@ public:
 
 private:
     SerialPort* watched_ = nullptr;
+    bool stop_ = false;
+    bool shuttingDown_ = false;
+    bool unwound_ = false;
+    int stopReads_ = 0;   // key::Stop handed out before shut-down
     std::unique_ptr<GfxWindow> headless_;
 };
 

@@ -51,34 +51,27 @@ public:
         return true;
     }
 
-    bool KeyWaiting() override {
-        if (synthEsc_) return true;
+    bool TypedKeyWaiting() override {
         if (decoder_.HasKey() && !DropKeysWhileTooSmall()) return true;
         ReadInput();
         SettleEsc();
         if (decoder_.HasKey() && !DropKeysWhileTooSmall()) return true;
-        if (WindowKeyWaiting()) return true;
-        // Asked to stop: an Esc every so often cancels whatever prompt, editor or scan
-        // holds us, so the program gets back to its main loop and shuts down there. Spaced
-        // out, so a loop that ignores Esc waits instead of spinning.
-        if (TerminationRequested() && MonotonicMs() >= nextSynthMs_) {
-            nextSynthMs_ = MonotonicMs() + kSynthEscMs;
-            synthEsc_ = true;
-        }
-        return synthEsc_;
+        return WindowKeyWaiting();
     }
 
-    uint8_t NextKey() override {
-        if (!decoder_.HasKey() && !synthEsc_) KeyWaiting();
+    uint8_t NextTypedKey() override {
+        if (!decoder_.HasKey() && windowKeys_.empty()) TypedKeyWaiting();
         if (decoder_.HasKey()) return decoder_.PopKey();
         if (!windowKeys_.empty()) {
             const uint8_t c = windowKeys_.front();
             windowKeys_.pop_front();
             return c;
         }
-        synthEsc_ = false;
-        return key::Esc;
+        return key::Stop;   // only asked for after KeyWaiting; nothing came after all
     }
+
+    // A termination signal, or a terminal that has gone away (no more keys will come).
+    bool StopSignalled() override { return TerminationRequested() || !stdinOpen_; }
 
     void Present() override {
         if (TakeTerminalResize()) TerminalResized();
@@ -118,8 +111,6 @@ public:
 
     uint64_t Millis() override { return MonotonicMs(); }
 
-    bool StopRequested() override { return TerminationRequested(); }
-
     void Delay(int ms) override {
         Present();
         if (ms <= 0) return;
@@ -129,7 +120,7 @@ public:
         if (window_->NeedsEventSlices()) {
             // The window is kept drawn and its keys taken while the time passes.
             const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(ms);
-            for (uint64_t t = MonotonicMs(); t < deadline && !TerminationRequested(); t = MonotonicMs()) {
+            for (uint64_t t = MonotonicMs(); t < deadline; t = MonotonicMs()) {
                 WindowKeyWaiting();
                 window_->WaitEventTimeout(static_cast<int>(std::min<uint64_t>(deadline - t, kSliceMs)));
             }
@@ -141,16 +132,17 @@ public:
         until.tv_sec += ms / 1000;
         until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
         if (until.tv_nsec >= 1000000000L) { until.tv_sec += 1; until.tv_nsec -= 1000000000L; }
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-            if (TerminationRequested()) return;
-        }
+        // A signal does not cut the pause short: the receiver needs it, and a stop is
+        // seen at the next key read.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
     }
 
     void WaitEvent(int timeoutMs) override {
         Present();
         const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
         for (;;) {
-            if (KeyWaiting()) return;
+            // In shut-down a stop is no longer news: the wait is for the receiver.
+            if (ShuttingDown() ? TypedKeyWaiting() : KeyWaiting()) return;
             SerialPort* port = Watched();
             if (port && port->ByteWaiting()) return;
             uint64_t now = MonotonicMs();
@@ -160,8 +152,6 @@ public:
                 uint64_t due = lastByteMs_ + KeyDecoder::kEscTimeoutMs;
                 wait = std::min(wait, due > now ? static_cast<int>(due - now) : 0);
             }
-            if (TerminationRequested())
-                wait = std::min(wait, nextSynthMs_ > now ? static_cast<int>(nextSynthMs_ - now) : 0);
             struct pollfd fds[4];
             int n = 0;
             if (stdinOpen_) fds[n++] = {0, POLLIN, 0};
@@ -220,10 +210,9 @@ private:
                     continue;
                 }
             }
-            // The terminal went away: no more keys will come, so the program should stop
-            // the way it does on a hang-up rather than wait forever.
+            // The terminal went away (end of file, an error, a hang-up): no more keys will
+            // come, so the program stops as on SIGHUP rather than wait forever.
             stdinOpen_ = false;
-            ::raise(SIGHUP);
         }
     }
 
@@ -261,15 +250,12 @@ private:
         return !windowKeys_.empty();
     }
 
-    static constexpr uint64_t kSynthEscMs = 100;
     static constexpr int kSliceMs = 5;   // how late a byte may be seen while a window is up
 
     Terminal term_;
     KeyDecoder decoder_;
     std::unique_ptr<GfxWindow> window_;
     std::deque<uint8_t> windowKeys_;
-    bool synthEsc_ = false;
-    uint64_t nextSynthMs_ = 0;
     std::mt19937 rng_;
     uint64_t lastByteMs_ = 0;
     int lastBells_ = 0;

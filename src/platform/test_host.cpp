@@ -59,17 +59,44 @@ void TestHost::Delay(int ms) {
     nowMs_ += static_cast<uint64_t>(ms);
 }
 
+void TestHost::StopAfter(uint64_t afterMs) {
+    keys_.push_back({0, 0, true, static_cast<int64_t>(afterMs)});
+    if (keys_.size() == 1) {
+        keys_.front().at = nowMs_ + afterMs;
+        keys_.front().afterMs = -1;
+    }
+}
+
+void TestHost::PopKey() {
+    keys_.pop_front();
+    if (!keys_.empty() && keys_.front().afterMs >= 0) {
+        keys_.front().at = nowMs_ + static_cast<uint64_t>(keys_.front().afterMs);
+        keys_.front().afterMs = -1;
+    }
+}
+
+void TestHost::RaiseDueStop() {
+    if (keys_.empty() || !keys_.front().stop || keys_.front().at > nowMs_) return;
+    PopKey();
+    stopRaisedAtMs = nowMs_;
+    RequestStop();
+    if (onStop) onStop();
+}
+
 bool TestHost::WindowKeyWaiting() {
     uint8_t c;
     while (window.IsOpen() && window.PollKey(&c)) windowKeys_.push_back(c);
     return !windowKeys_.empty();
 }
 
-bool TestHost::KeyWaiting() {
-    return WindowKeyWaiting() || (!keys_.empty() && keys_.front().at <= nowMs_);
+bool TestHost::TypedKeyWaiting() {
+    RaiseDueStop();
+    if (StopRequested()) return false;
+    return WindowKeyWaiting() ||
+           (!keys_.empty() && !keys_.front().stop && keys_.front().at <= nowMs_);
 }
 
-uint8_t TestHost::NextKey() {
+uint8_t TestHost::NextTypedKey() {
     if (WindowKeyWaiting()) {
         uint8_t c = windowKeys_.front();
         windowKeys_.pop_front();
@@ -78,15 +105,21 @@ uint8_t TestHost::NextKey() {
     }
     if (keys_.empty()) throw ScriptExhausted();
     if (keys_.front().at > nowMs_) nowMs_ = keys_.front().at;
+    if (keys_.front().stop) {
+        RaiseDueStop();
+        return NextKey();
+    }
     uint8_t c = keys_.front().code;
-    keys_.pop_front();
+    PopKey();
     idleWaits_ = 0;
     return c;
 }
 
-uint8_t TestHost::ReadKey() {
+void TestHost::WaitForKey() {
     if (keys_.empty() && !WindowKeyWaiting()) throw ScriptExhausted();
-    return NextKey();
+    // A key due later: the clock runs on to it.
+    if (!KeyWaiting() && !keys_.empty() && keys_.front().at > nowMs_) nowMs_ = keys_.front().at;
+    RaiseDueStop();
 }
 
 void TestHost::WaitEvent(int timeoutMs) {

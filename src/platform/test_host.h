@@ -26,11 +26,15 @@ public:
     // Key script. Text is typed character by character; Key() adds one key code.
     void Type(const std::string& text, uint64_t atMs = 0);
     void Key(uint8_t code, uint64_t atMs = 0);
+    // A stop request (SIGTERM, a hang-up) at this place of the script: raised afterMs of
+    // virtual time after the key before it was taken, when the program next looks for a
+    // key (or waits).
+    void StopAfter(uint64_t afterMs = 0);
     size_t KeysLeft() const { return keys_.size(); }
-
-    bool KeyWaiting() override;
-    uint8_t NextKey() override;
-    uint8_t ReadKey() override;
+    // The virtual time at which the scripted stop was raised, and what the test wants
+    // done then (a look at the screen).
+    uint64_t stopRaisedAtMs = 0;
+    std::function<void()> onStop;
     void Present() override { ++presents; }
     DateTime Now() override;
     uint64_t Millis() override { return nowMs_; }
@@ -50,8 +54,7 @@ public:
     GfxWindow& Graphics() override { return window; }
     HeadlessWindow window;
 
-    bool StopRequested() override { return stopRequested; }
-    bool stopRequested = false;   // a test sets it to play SIGTERM
+    bool stopRequested = false;   // a test sets it to play SIGTERM at once
 
     void SetTime(DateTime t);   // moves the virtual clock to local time t
     void Advance(uint64_t ms) { nowMs_ += ms; }
@@ -61,9 +64,22 @@ public:
     int presents = 0;
     int maxIdleWaits = 100000;   // guards a test against a program that never asks for keys
 
+protected:
+    bool TypedKeyWaiting() override;
+    uint8_t NextTypedKey() override;
+    void WaitForKey() override;
+    bool StopSignalled() override { return stopRequested; }
+
 private:
-    struct ScriptKey { uint8_t code; uint64_t at; };
+    struct ScriptKey {
+        uint8_t code;
+        uint64_t at;
+        bool stop = false;
+        int64_t afterMs = -1;   // a stop's time, counted once the key before it is taken
+    };
     bool WindowKeyWaiting();
+    void RaiseDueStop();
+    void PopKey();
 
     std::deque<ScriptKey> keys_;
     std::deque<uint8_t> windowKeys_;

@@ -263,7 +263,7 @@ void SwitchRadios(Kav& k) {
     if (k.link.currentPort == k.link.otherPort && k.link.currentPort != 0) {
         // Both receivers hang on one line: the listener moves the cable, then says so.
         ShowPrompt(k, "Hit <SPACE> to switch radios  <ESC> to cancel");
-        exchange = ReadKeyCode(k.host) != key::Esc;
+        exchange = ReadKeyCode(k.host, key::Esc) != key::Esc;
     }
     if (exchange) ExchangeReceivers(k);
     if (!OpenCurrentPort(k)) return;

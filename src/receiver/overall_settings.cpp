@@ -174,7 +174,7 @@ bool DisplayFilterMenu(Kav& k) {
     st.alternateFilter = st.displayFilter >= 0 && st.displayFilter <= 2 ? st.displayFilter : 0;
     for (;;) {
         ShowPrompt(k, "Display entries: A(ll, H(ighlight active, O(nly active, Q(uit");
-        const uint8_t c = UpperKey(ReadKeyCode(k.host));
+        const uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
         if (c == 'A') st.displayFilter = 0;
         else if (c == 'H') st.displayFilter = 1;
         else if (c == 'O') st.displayFilter = 2;
@@ -193,7 +193,7 @@ bool ConfigureAgain(Kav& k) {
     s.FullWindow();
     SetColour(k, 5, Layer::Bg);
     s.ClrScr();
-    LoadConfig(k, false);
+    if (!LoadConfig(k, false)) return true;   // given up: the set-up and the link stay
     if (OpenLink(k)) return true;
     k.shell.quit = true;
     return false;
@@ -257,7 +257,7 @@ void OverallSettingsMenu(Kav& k) {
     bool cursorHome = false;
     for (;;) {
         Paint(k);
-        const uint8_t c = UpperKey(ReadKeyCode(k.host));
+        const uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
         const bool nrd535 = Nrd535(k);
         if (c == 'Q') break;
         switch (c) {

@@ -115,7 +115,7 @@ void ClearScanStatistics(Kav& k) {
 void ScanStatisticsMenu(Kav& k) {
     for (;;) {
         ShowPrompt(k, "Scan statistics: C(lear stats, S(ample interval, T(ime start, Q(uit");
-        const uint8_t c = UpperKey(ReadKeyCode(k.host));
+        const uint8_t c = UpperKey(ReadKeyCode(k.host, 'Q'));
         if (c == 'Q') return;
         if (!ActiveLog(k)) continue;   // every choice works on the active log's files
         EnsureScanHeader(k);

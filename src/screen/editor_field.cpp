@@ -100,7 +100,7 @@ FieldResult EditEntryField(Kav& k, int column, int row, int w, bool numeric, std
     f.PlaceCursor();
 
     for (bool done = false; !done;) {
-        uint8_t c = ReadKeyCode(k.host);
+        uint8_t c = ReadKeyCode(k.host, key::Esc);
         if (c >= 32 && c <= 199) {
             f.Type(c);
         } else {
@@ -187,7 +187,7 @@ std::optional<std::string> PickLine(Kav& k, const std::vector<std::string>& rawL
         SetColour(k, 5, Layer::Bg);
         s.GotoXY(1, chosen);
 
-        uint8_t c = UpperKey(ReadKeyCode(k.host));
+        uint8_t c = UpperKey(ReadKeyCode(k.host, key::Esc));
         switch (c) {
             case key::Up:
                 if (chosen > 2) --chosen;

@@ -85,12 +85,17 @@ std::optional<std::string> ParsePrinterSequence(const std::string& line) {
     return seq;
 }
 
-std::string ReadTextLine(Kav& k, size_t maxLen) {
+std::optional<std::string> ReadTextLine(Kav& k, std::string preset, size_t maxLen) {
     auto& s = k.host.screen;
-    std::string text;
+    std::string text = preset.substr(0, maxLen);
+    s.Write(text);
     for (;;) {
-        uint8_t c = ReadKeyCode(k.host);
+        uint8_t c = ReadKeyCode(k.host, key::Esc);
         if (c == key::Enter) break;
+        if (c == key::Esc) {
+            s.WriteLn();
+            return std::nullopt;
+        }
         if (c == key::BackSpace) {
             if (!text.empty()) {
                 text.pop_back();
@@ -102,6 +107,15 @@ std::string ReadTextLine(Kav& k, size_t maxLen) {
         }
     }
     s.WriteLn();
+    return text;
+}
+
+std::string PrinterSequenceText(const std::string& seq) {
+    std::string text;
+    for (char c : seq) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(static_cast<unsigned char>(c));
+    }
     return text;
 }
 
@@ -137,64 +151,96 @@ std::string Trimmed(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-int AskPort(Kav& k, int col, int fieldRow, std::string_view prompt, std::string preset,
-            bool clearScreen) {
-    for (;;) {
-        if (clearScreen) {
-            ClearScreen(k);
-            SetColour(k, 8, Layer::Fg);
-            k.host.screen.WriteLn(
-                "System configuration:  Please answer these questions about your system:");
+// One run of the dialog. A question that is given up (Esc in a reconfiguration, or a stop
+// request at any time) gives up the whole dialog: nothing is written and the set-up stays
+// as it was. On the first start there is no set-up to fall back on, so Esc asks again.
+struct Dialog {
+    Kav& k;
+    bool firstStart;
+
+    // An answer that was not accepted: true when the dialog ends here.
+    bool GivesUp() { return k.host.StopRequested() || !firstStart; }
+
+    // A numeric field; nullopt when the dialog is given up.
+    std::optional<std::string> Field(int col, int fieldRow, int width, std::string preset) {
+        for (;;) {
+            std::string text = preset;
+            if (EditField(k, col, fieldRow, width, true, text)) return text;
+            if (GivesUp()) return std::nullopt;
         }
-        SetColour(k, 8, Layer::Fg);
-        At(k, 1, fieldRow + 1, prompt);
-        std::string text = preset;
-        EditField(k, col, fieldRow, 1, true, text);
-        if (auto v = FieldNumber(text); v && ValidPort(*v)) return *v;
     }
-}
 
-int AskType(Kav& k, int col, int fieldRow, std::string_view prompt, std::string preset) {
-    for (;;) {
-        SetColour(k, 8, Layer::Fg);
-        At(k, 1, fieldRow + 1, prompt);
-        std::string text = preset;
-        EditField(k, col, fieldRow, 3, true, text);
-        std::string t = Trimmed(text);
-        if (t == "525") return 525;
-        if (t == "535") return 535;
+    std::optional<int> AskPort(int col, int fieldRow, std::string_view prompt, std::string preset,
+                               bool clearScreen) {
+        for (;;) {
+            if (clearScreen) {
+                ClearScreen(k);
+                SetColour(k, 8, Layer::Fg);
+                k.host.screen.WriteLn(
+                    "System configuration:  Please answer these questions about your system:");
+            }
+            SetColour(k, 8, Layer::Fg);
+            At(k, 1, fieldRow + 1, prompt);
+            auto text = Field(col, fieldRow, 1, preset);
+            if (!text) return std::nullopt;
+            if (auto v = FieldNumber(*text); v && ValidPort(*v)) return *v;
+        }
     }
-}
 
-bool AskKiwa(Kav& k, int row) {
-    SetColour(k, 8, Layer::Fg);
-    At(k, 1, row, "Do you have a KIWA MAP unit? (y=yes):");
-    uint8_t c = UpperKey(ReadKeyCode(k.host));
-    if (c >= 32 && c < 200) k.host.screen.Write(static_cast<char>(c));
-    return c == 'Y';
-}
-
-std::string AskPrinterSequence(Kav& k, std::string_view firstLine, std::string_view example) {
-    auto& s = k.host.screen;
-    for (;;) {
-        s.GotoXY(1, 13);
-        ClearToEnd(k);
-        s.GotoXY(1, 13);
-        SetColour(k, 8, Layer::Fg);
-        s.WriteLn(firstLine);
-        s.WriteLn("Separate each value with a space.  For example, Epson LQ-500 printers");
-        s.Write("use: 27 ");
-        s.Write(example);
-        s.WriteLn(".  Some Epson printers use: 15");
-        s.Write("Enter the appropriate values for your printer: ");
-        std::string line = ReadTextLine(k);
-        if (auto seq = ParsePrinterSequence(line)) return *seq;
-        SetColour(k, 10, Layer::Fg);
-        s.WriteLn("Invalid ascii sequence detected");
-        s.Write("Hit any key to try again...");
-        ReadKeyCode(k.host);
+    std::optional<int> AskType(int col, int fieldRow, std::string_view prompt, std::string preset) {
+        for (;;) {
+            SetColour(k, 8, Layer::Fg);
+            At(k, 1, fieldRow + 1, prompt);
+            auto text = Field(col, fieldRow, 3, preset);
+            if (!text) return std::nullopt;
+            std::string t = Trimmed(*text);
+            if (t == "525") return 525;
+            if (t == "535") return 535;
+        }
     }
-}
+
+    // One key; nullopt when the dialog is given up.
+    std::optional<uint8_t> AskOneKey() {
+        const uint8_t c = UpperKey(ReadKeyCode(k.host, key::Esc));
+        if (c == key::Esc && GivesUp()) return std::nullopt;
+        return c;
+    }
+
+    std::optional<bool> AskKiwa(int row) {
+        SetColour(k, 8, Layer::Fg);
+        At(k, 1, row, "Do you have a KIWA MAP unit? (y=yes):");
+        auto c = AskOneKey();
+        if (!c) return std::nullopt;
+        if (*c >= 32 && *c < 200) k.host.screen.Write(static_cast<char>(*c));
+        return *c == 'Y';
+    }
+
+    std::optional<std::string> AskPrinterSequence(std::string_view firstLine, std::string_view example,
+                                                  const std::string& current) {
+        auto& s = k.host.screen;
+        for (;;) {
+            s.GotoXY(1, 13);
+            ClearToEnd(k);
+            s.GotoXY(1, 13);
+            SetColour(k, 8, Layer::Fg);
+            s.WriteLn(firstLine);
+            s.WriteLn("Separate each value with a space.  For example, Epson LQ-500 printers");
+            s.Write("use: 27 ");
+            s.WriteLn(example);
+            s.Write("Enter the appropriate values for your printer: ");
+            auto line = ReadTextLine(k, firstStart ? std::string() : PrinterSequenceText(current));
+            if (!line) {
+                if (GivesUp()) return std::nullopt;
+                continue;
+            }
+            if (auto seq = ParsePrinterSequence(*line)) return *seq;
+            SetColour(k, 10, Layer::Fg);
+            s.WriteLn("Invalid ascii sequence detected");
+            s.Write("Hit any key to try again...");
+            ReadKeyCode(k.host, key::Esc);
+        }
+    }
+};
 
 std::string PortPreset(bool firstStart, int value) {
     return firstStart ? std::string(" ") : std::to_string(value);
@@ -214,80 +260,103 @@ int WriteConfigFile(Kav& k, const SystemConfig& c) {
     return 0;
 }
 
+// The questions; nullopt when the dialog was given up.
+std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart) {
+    Dialog d{k, firstStart};
+    SystemConfig c = k.config;
+    auto port = d.AskPort(51, 3, "Enter com port number (0=demo, 1=COM1:, 2=COM2:):",
+                          PortPreset(firstStart, k.config.port), true);
+    if (!port) return std::nullopt;
+    c.port = *port;
+    auto type = d.AskType(35, 5, "Enter receiver type (525 or 535):", TypePreset(firstStart, k.config.type));
+    if (!type) return std::nullopt;
+    c.type = *type;
+    c.kiwa = false;
+    int gmtRow = 8;
+    if (c.type == 525) {
+        auto kiwa = d.AskKiwa(7);
+        if (!kiwa) return std::nullopt;
+        c.kiwa = *kiwa;
+        gmtRow = 9;
+    }
+    SetColour(k, 8, Layer::Fg);
+    At(k, 1, gmtRow, "Now we will create a time offset so time is referenced to GMT.");
+    At(k, 1, gmtRow + 1, "Enter the hour only (not minutes) in GMT (eg if GMT = 16:47, enter 16):");
+    auto hour = d.Field(73, gmtRow, 2, "  ");
+    if (!hour) return std::nullopt;
+    c.gmtOffset = FieldNumber(*hour).value_or(0) - k.host.Now().hour;
+
+    auto compressed = d.AskPrinterSequence(
+        "Enter ascii character string to enable compressed print on your printer.",
+        "103.  Some Epson printers use: 15", k.config.compressedSeq);
+    if (!compressed) return std::nullopt;
+    c.compressedSeq = *compressed;
+    auto normal = d.AskPrinterSequence(
+        "Enter ascii character string to restore normal print on your printer.", "80.",
+        k.config.normalSeq);
+    if (!normal) return std::nullopt;
+    c.normalSeq = *normal;
+
+    k.host.screen.GotoXY(1, 19);
+    SetColour(k, 8, Layer::Fg);
+    k.host.screen.Write("Do you have a 2nd NRD radio you wish to control? ");
+    auto answer = d.AskOneKey();
+    if (!answer) return std::nullopt;
+    if (*answer == 'Y') {
+        auto port2 = d.AskPort(55, 20, "Enter 2nd com port number (0=demo, 1=COM1:, 2=COM2:):",
+                               firstStart ? std::to_string(c.port) : std::to_string(k.config.port2), false);
+        if (!port2) return std::nullopt;
+        c.port2 = *port2;
+        auto type2 = d.AskType(39, 22, "Enter 2nd receiver type (525 or 535):", TypePreset(firstStart, k.config.type2));
+        if (!type2) return std::nullopt;
+        c.type2 = *type2;
+        if (!c.kiwa && c.type2 == 525) {
+            auto kiwa = d.AskKiwa(24);
+            if (!kiwa) return std::nullopt;
+            c.kiwa = *kiwa;
+        }
+    } else {
+        c.port2 = c.port;
+        c.type2 = c.type;
+    }
+    return c;
+}
+
 }  // namespace
 
 bool ConfigDialog(Kav& k, bool firstStart) {
     auto& s = k.host.screen;
     s.FullWindow();
     for (;;) {
-        SystemConfig c = k.config;
-        c.port = AskPort(k, 51, 3, "Enter com port number (0=demo, 1=COM1:, 2=COM2:):",
-                         PortPreset(firstStart, k.config.port), true);
-        c.type = AskType(k, 35, 5, "Enter receiver type (525 or 535):",
-                         TypePreset(firstStart, k.config.type));
-        c.kiwa = false;
-        int gmtRow = 8;
-        if (c.type == 525) {
-            c.kiwa = AskKiwa(k, 7);
-            gmtRow = 9;
-        }
-        SetColour(k, 8, Layer::Fg);
-        At(k, 1, gmtRow, "Now we will create a time offset so time is referenced to GMT.");
-        At(k, 1, gmtRow + 1,
-           "Enter the hour only (not minutes) in GMT (eg if GMT = 16:47, enter 16):");
-        std::string hour = "  ";
-        EditField(k, 73, gmtRow, 2, true, hour);
-        c.gmtOffset = FieldNumber(hour).value_or(0) - k.host.Now().hour;
-
-        c.compressedSeq = AskPrinterSequence(
-            k, "Enter ascii character string to enable compressed print on your printer.", "103");
-        c.normalSeq = AskPrinterSequence(
-            k, "Enter ascii character string to restore normal print on your printer.", "80");
-
-        s.GotoXY(1, 19);
-        SetColour(k, 8, Layer::Fg);
-        s.Write("Do you have a 2nd NRD radio you wish to control? ");
-        uint8_t answer = UpperKey(ReadKeyCode(k.host));
-        if (answer == 'Y') {
-            c.port2 = AskPort(k, 55, 20, "Enter 2nd com port number (0=demo, 1=COM1:, 2=COM2:):",
-                              firstStart ? std::to_string(c.port) : std::to_string(k.config.port2),
-                              false);
-            c.type2 = AskType(k, 39, 22, "Enter 2nd receiver type (525 or 535):",
-                              TypePreset(firstStart, k.config.type2));
-            if (!c.kiwa && c.type2 == 525) c.kiwa = AskKiwa(k, 24);
-        } else {
-            c.port2 = c.port;
-            c.type2 = c.type;
-        }
-
-        int code = WriteConfigFile(k, c);
+        std::optional<SystemConfig> c = AskConfig(k, firstStart);
+        if (!c) return false;   // CONFIG.DAT and the set-up in memory stay as they were
+        int code = WriteConfigFile(k, *c);
         if (code == 0) {
-            k.config = c;
+            k.config = *c;
             return true;
         }
         s.GotoXY(1, 24);
         if (ReportFileError(k, code, true) == key::Esc) {
-            k.config = c;   // the answers still hold for this run
-            return false;
+            k.config = *c;   // the answers still hold for this run
+            return true;
         }
     }
 }
 
-void LoadConfig(Kav& k, bool firstStart) {
+bool LoadConfig(Kav& k, bool firstStart) {
     if (firstStart) {
         std::vector<uint8_t> bytes;
         if (k.host.files.ReadAll("CONFIG.DAT", bytes) == 0) {
             if (auto c = DecodeConfig(bytes.data(), bytes.size())) {
                 k.config = *c;
-                return;
+                return true;
             }
         }
         k.host.screen.FullWindow();
-        ConfigDialog(k, true);
-        return;
+        return ConfigDialog(k, true);
     }
-    if (k.host.files.Exists("CONFIG.DAT")) k.host.files.Erase("CONFIG.DAT");
-    ConfigDialog(k, false);
+    // CONFIG.DAT is replaced whole when the dialog completes; until then it stays.
+    return ConfigDialog(k, false);
 }
 
 namespace {

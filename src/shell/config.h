@@ -23,10 +23,13 @@ std::optional<SystemConfig> DecodeConfig(const uint8_t* bytes, size_t size);
 std::optional<std::string> ParsePrinterSequence(const std::string& line);
 
 // At start (firstStart) reads CONFIG.DAT or runs the dialog with blank answers. From the
-// settings screen, deletes CONFIG.DAT and runs the dialog with the current values.
-void LoadConfig(Kav& k, bool firstStart);
+// settings screen, runs the dialog with the current values. Returns true when the set-up
+// in memory is the one read or answered, false when the dialog was given up.
+bool LoadConfig(Kav& k, bool firstStart);
 // Runs the dialog until CONFIG.DAT is written and reads back, or Esc at the file error
-// report. Returns true when the file was written.
+// report (the answers then hold for this run only). Returns false when the dialog was
+// given up (Esc in a reconfiguration, a stop request): nothing changed, on disk or in
+// memory.
 bool ConfigDialog(Kav& k, bool firstStart);
 
 // Refreshes the GMT texts k.shell.month/day/year/time from the PC clock and the offset.
@@ -36,7 +39,10 @@ void GmtClock(Kav& k, bool force);
 struct GmtTexts { std::string month, day, year, time; };
 GmtTexts GmtFromLocal(int year, int month, int day, int hour, int minute, int second, int offset);
 
-// Reads a line of text at the cursor (echoed; BackSpace edits; Enter ends).
-std::string ReadTextLine(Kav& k, size_t maxLen = 255);
+// Reads a line of text at the cursor, starting from preset (echoed; BackSpace edits;
+// Enter ends). Null after Esc or a stop request.
+std::optional<std::string> ReadTextLine(Kav& k, std::string preset = {}, size_t maxLen = 255);
+// A printer sequence as the decimal codes it is typed as: "27 103".
+std::string PrinterSequenceText(const std::string& seq);
 
 }  // namespace kav

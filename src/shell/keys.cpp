@@ -29,6 +29,11 @@ uint8_t KeyCodeFromScan(uint8_t scan) {
 }
 
 uint8_t ReadKeyCode(Host& host) { return host.ReadKey(); }
+uint8_t ReadKeyCode(Host& host, uint8_t leave) {
+    if (host.StopRequested()) return leave;
+    const uint8_t c = host.ReadKey();
+    return c == key::Stop ? leave : c;
+}
 bool KeyWaiting(Host& host) { return host.KeyWaiting(); }
 void Beep(Host& host) { host.screen.Write('\a'); }
 

@@ -14,6 +14,9 @@ constexpr uint8_t Up = 200, Down = 201, Right = 202, Left = 203, Ins = 205, Del 
                   PgUp = 207, PgDn = 208, Home = 209, End = 210, ShiftTab = 211,
                   CtrlPgUp = 213, CtrlPgDn = 214, AltD = 215, F1 = 216, F10 = 225,
                   CtrlF1 = 228, CtrlF10 = 237, AltF1 = 238, AltF2 = 239;
+// The program has been asked to end: what every key read gives from then on. No
+// keyboard produces it (a terminal's Ctrl-@ is dropped), so no command is bound to it.
+constexpr uint8_t Stop = 0;
 constexpr uint8_t Fn(int n) { return static_cast<uint8_t>(F1 + n - 1); }          // F1..F10
 constexpr uint8_t CtrlFn(int n) { return static_cast<uint8_t>(CtrlF1 + n - 1); }  // Ctrl-F1..F10
 // PC scan codes that reach the program unmapped.
@@ -25,9 +28,12 @@ constexpr uint8_t F11Scan = 0x85, F12Scan = 0x86;
 // unchanged.
 uint8_t KeyCodeFromScan(uint8_t scan);
 
-// Reads one key code from the host, waiting for it.
+// Reads one key code from the host, waiting for it (key::Stop once a stop is requested).
 class Host;
 uint8_t ReadKeyCode(Host& host);
+// The same for a prompt or menu whose way out is the key leave (Esc, a menu's Q): once a
+// stop is requested that key comes at once, so the prompt leaves its own way.
+uint8_t ReadKeyCode(Host& host, uint8_t leave);
 bool KeyWaiting(Host& host);
 void Beep(Host& host);
 

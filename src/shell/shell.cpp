@@ -154,6 +154,10 @@ int MsToNextSecond(Kav& k) {
 void DispatchTypedKeys(Kav& k) {
     do {
         uint8_t code = UpperKey(ReadKeyCode(k.host));
+        if (code == key::Stop) {   // asked to end: shut down as Q does
+            k.shell.quit = true;
+            return;
+        }
         k.shell.currentKey = code;
         DispatchKey(k, code);
         k.shell.lastKey = code;
@@ -324,6 +328,9 @@ void MainLoop(Kav& k) {
 
 void ShutDown(Kav& k) {
     k.db.saveFailed = false;
+    k.host.BeginShutDown();
+    // A stop unwound from inside the graphics leaves the window to close here.
+    if (k.host.Graphics().IsOpen()) LeaveGraphicsMode(k);
     PackSettings(k);
     InfoOff(k);
     if (k.db.cat.activeLog != 0 && k.db.loaded) StoreListPosition(k);
@@ -339,11 +346,19 @@ void ShutDown(Kav& k) {
 }
 
 int RunProgram(Kav& k) {
-    if (!StartUp(k)) {
+    try {
+        if (!StartUp(k)) {
+            ClosePort(k);
+            return k.shell.exitCode;
+        }
+        MainLoop(k);
+    } catch (const StopUnwind&) {
+        // Some loop read on past a stop request; what it was doing is left as it stands.
+    }
+    if (!k.shell.loaded) {
         ClosePort(k);
         return k.shell.exitCode;
     }
-    MainLoop(k);
     ShutDown(k);
     return k.shell.exitCode;
 }

@@ -239,7 +239,7 @@ TEST_F(JournalMenuTest, AStopRequestClosesTheJournal) {
     EXPECT_FALSE(ChooseLog(*k, "to switch to").found);
     host->Type("X");
     ImportMenu(*k);
-    EXPECT_EQ(host->KeysLeft(), 0u);
+    EXPECT_EQ(host->KeysLeft(), 2u);   // neither question took a key
 }
 
 }  // namespace
