@@ -75,6 +75,8 @@ public:
 
     // Local PC time, a monotonic millisecond count and delays.
     virtual DateTime Now() = 0;
+    // The system's UTC. A host that knows no time zone has its PC clock on UTC.
+    virtual DateTime UtcNow() { return Now(); }
     virtual uint64_t Millis() = 0;
     virtual void Delay(int ms) = 0;
 

@@ -139,6 +139,32 @@ void KeyDecoder::Feed(std::string_view bytes) {
     Drain(false);
 }
 
+int KeyDecoder::EscDelayFrom(const char* escDelay) {
+    if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscDelayMs;
+    long v = 0;
+    for (const char* p = escDelay; *p; ++p) {
+        if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+        v = v * 10 + (*p - '0');
+        if (v > 10000) return kDefaultEscDelayMs;   // no terminal waits ten seconds
+    }
+    return static_cast<int>(v);
+}
+
+void KeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
+    lastByteMs_ = nowMs;
+    Feed(bytes);
+}
+
+void KeyDecoder::Settle(uint64_t nowMs) {
+    if (Pending() && nowMs - lastByteMs_ >= static_cast<uint64_t>(escDelayMs)) Timeout();
+}
+
+int KeyDecoder::MsToSettle(uint64_t nowMs) const {
+    if (!Pending()) return -1;
+    const uint64_t due = lastByteMs_ + static_cast<uint64_t>(escDelayMs);
+    return due > nowMs ? static_cast<int>(due - nowMs) : 0;
+}
+
 void KeyDecoder::Timeout() {
     Drain(true);
     skipping_ = false;

@@ -4,8 +4,9 @@
 // code a PC gives for them, mapped through the key table (KeyCodeFromScan).
 //
 // The decoder is a plain object fed with bytes. A lone Esc cannot be told from the start
-// of a sequence until the terminal stays quiet for a moment, so the owner calls Timeout()
-// once about kEscTimeoutMs have passed without a byte while Pending() is true. Sequences
+// of a sequence until the terminal stays quiet for a moment (escDelayMs), so the owner
+// either calls Timeout() after that much quiet while Pending() is true, or feeds the bytes
+// with their time and calls Settle(). Sequences
 // we do not know are dropped whole; they never turn into stray letters.
 #pragma once
 #include <cstddef>
@@ -18,7 +19,12 @@ namespace kav {
 
 class KeyDecoder {
 public:
-    static constexpr int kEscTimeoutMs = 25;
+    // How long a lone Esc waits for the rest of a sequence: what ESCDELAY says (in
+    // milliseconds, as ncurses programs read it), else 100 ms, so that a cursor key whose
+    // bytes come split over ssh is still one key.
+    static constexpr int kDefaultEscDelayMs = 100;
+    static int EscDelayFrom(const char* escDelay);   // the variable's value, or null
+    int escDelayMs = kDefaultEscDelayMs;
 
     // Characters beyond ASCII sent as UTF-8 become their code page 437 code, whatever
     // the locale says (a UTF-8 terminal under LANG=C still sends UTF-8); one that code
@@ -29,6 +35,12 @@ public:
 
     void Feed(uint8_t b);
     void Feed(std::string_view bytes);
+    // Bytes that came at nowMs (milliseconds of any steady clock).
+    void Feed(std::string_view bytes, uint64_t nowMs);
+    // Settles what is pending once escDelayMs have passed since the last byte.
+    void Settle(uint64_t nowMs);
+    // Milliseconds until Settle() would settle something; -1 when nothing is pending.
+    int MsToSettle(uint64_t nowMs) const;
     // The terminal has been quiet: whatever is pending is settled now (a lone Esc is Esc,
     // Esc + "[" is Alt-[, an unfinished sequence is dropped).
     void Timeout();
@@ -52,6 +64,7 @@ private:
     Status ParseUtf8(bool quiet, size_t* consumed, int* code, bool* valid);
 
     bool utf8_;
+    uint64_t lastByteMs_ = 0;
     std::vector<uint8_t> buf_;
     bool skipping_ = false;   // inside an over-long sequence: drop up to its final byte
     std::deque<uint8_t> keys_;

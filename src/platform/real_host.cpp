@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <deque>
+#include <cstdlib>
 #include <ctime>
 #include <poll.h>
 #include <random>
@@ -45,6 +46,7 @@ public:
     bool Start(std::string* error) {
         if (!term_.Open(TerminalOptions{}, error)) return false;
         decoder_ = KeyDecoder(term_.Unicode());
+        decoder_.escDelayMs = KeyDecoder::EscDelayFrom(std::getenv("ESCDELAY"));
         rng_.seed(static_cast<unsigned>(MonotonicMs() ^ static_cast<uint64_t>(time(nullptr))));
         lastBells_ = screen.BellCount();
         screen.MarkAllDirty();
@@ -93,21 +95,8 @@ public:
         if (window_->IsOpen()) window_->Present();
     }
 
-    DateTime Now() override {
-        struct timespec ts {};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        struct tm tm {};
-        localtime_r(&ts.tv_sec, &tm);
-        DateTime d;
-        d.year = tm.tm_year + 1900;
-        d.month = tm.tm_mon + 1;
-        d.day = tm.tm_mday;
-        d.hour = tm.tm_hour;
-        d.minute = tm.tm_min;
-        d.second = std::min(tm.tm_sec, 59);   // a leap second shows as :59
-        d.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
-        return d;
-    }
+    DateTime Now() override { return Clock(false); }
+    DateTime UtcNow() override { return Clock(true); }
 
     uint64_t Millis() override { return MonotonicMs(); }
 
@@ -148,10 +137,7 @@ public:
             uint64_t now = MonotonicMs();
             if (now >= deadline) return;
             int wait = static_cast<int>(std::min<uint64_t>(deadline - now, 60000));
-            if (decoder_.Pending()) {
-                uint64_t due = lastByteMs_ + KeyDecoder::kEscTimeoutMs;
-                wait = std::min(wait, due > now ? static_cast<int>(due - now) : 0);
-            }
+            if (decoder_.Pending()) wait = std::min(wait, decoder_.MsToSettle(now));
             struct pollfd fds[4];
             int n = 0;
             if (stdinOpen_) fds[n++] = {0, POLLIN, 0};
@@ -191,6 +177,23 @@ public:
     }
 
 private:
+    static DateTime Clock(bool utc) {
+        struct timespec ts {};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        struct tm tm {};
+        if (utc) gmtime_r(&ts.tv_sec, &tm);
+        else localtime_r(&ts.tv_sec, &tm);
+        DateTime d;
+        d.year = tm.tm_year + 1900;
+        d.month = tm.tm_mon + 1;
+        d.day = tm.tm_mday;
+        d.hour = tm.tm_hour;
+        d.minute = tm.tm_min;
+        d.second = std::min(tm.tm_sec, 59);   // a leap second shows as :59
+        d.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+        return d;
+    }
+
     // Takes whatever stdin has right now, never waiting for more.
     void ReadInput() {
         while (stdinOpen_) {
@@ -203,8 +206,7 @@ private:
                 ssize_t got = ::read(0, buf, sizeof buf);
                 if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 if (got > 0) {
-                    decoder_.Feed(std::string_view(buf, static_cast<size_t>(got)));
-                    lastByteMs_ = MonotonicMs();
+                    decoder_.Feed(std::string_view(buf, static_cast<size_t>(got)), MonotonicMs());
                     // A character the screen's code page does not have cannot be typed.
                     if (decoder_.TakeUnmapped() > 0) term_.Bell();
                     continue;
@@ -231,8 +233,8 @@ private:
     }
 
     void SettleEsc() {
-        if (decoder_.Pending() && MonotonicMs() - lastByteMs_ >= KeyDecoder::kEscTimeoutMs) {
-            decoder_.Timeout();
+        if (decoder_.Pending() && decoder_.MsToSettle(MonotonicMs()) == 0) {
+            decoder_.Settle(MonotonicMs());
             if (decoder_.TakeUnmapped() > 0) term_.Bell();
         }
     }
@@ -257,7 +259,6 @@ private:
     std::unique_ptr<GfxWindow> window_;
     std::deque<uint8_t> windowKeys_;
     std::mt19937 rng_;
-    uint64_t lastByteMs_ = 0;
     int lastBells_ = 0;
     bool stdinOpen_ = true;
     bool pictureShown_ = false;   // the graphics were drawn on the terminal at the last Present

@@ -1,5 +1,8 @@
 #include "platform/test_host.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace kav {
 
 int64_t DaysFromCivil(int y, int m, int d) {
@@ -26,22 +29,91 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 
 TestHost::TestHost(HostSettings s, DateTime start) : Host(std::move(s)) { SetTime(start); }
 
-void TestHost::SetTime(DateTime t) {
-    epochSec_ = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
-                t.second;
-    nowMs_ = static_cast<uint64_t>(t.millisecond);
-    // keep scripted key times meaningful: they are relative to the new zero
+namespace {
+
+int64_t CivilSeconds(const DateTime& t) {
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-DateTime TestHost::Now() {
-    int64_t total = epochSec_ + static_cast<int64_t>(nowMs_ / 1000);
+DateTime FromCivilSeconds(int64_t total, int millisecond) {
     DateTime t;
     int64_t days = total / 86400;
     int64_t rem = total % 86400;
+    if (rem < 0) { rem += 86400; --days; }
     CivilFromDays(days, t.year, t.month, t.day);
     t.hour = static_cast<int>(rem / 3600);
     t.minute = static_cast<int>(rem / 60 % 60);
     t.second = static_cast<int>(rem % 60);
+    t.millisecond = millisecond;
+    return t;
+}
+
+// The C library's zone rules for one conversion: TZ set for as long as this lives.
+class ZoneScope {
+public:
+    explicit ZoneScope(const std::string& zone) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv("TZ", zone.c_str(), 1);
+        ::tzset();
+    }
+    ~ZoneScope() {
+        if (had_) ::setenv("TZ", old_.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+}  // namespace
+
+void TestHost::SetTime(DateTime t) {
+    if (timeZone.empty()) {
+        epochSec_ = CivilSeconds(t);
+    } else {
+        ZoneScope zone(timeZone);
+        std::tm tm{};
+        tm.tm_year = t.year - 1900;
+        tm.tm_mon = t.month - 1;
+        tm.tm_mday = t.day;
+        tm.tm_hour = t.hour;
+        tm.tm_min = t.minute;
+        tm.tm_sec = t.second;
+        tm.tm_isdst = -1;
+        epochSec_ = static_cast<int64_t>(std::mktime(&tm));
+    }
+    nowMs_ = static_cast<uint64_t>(t.millisecond);
+    // keep scripted key times meaningful: they are relative to the new zero
+}
+
+void TestHost::SetUtcTime(DateTime t) {
+    epochSec_ = CivilSeconds(t);
+    nowMs_ = static_cast<uint64_t>(t.millisecond);
+}
+
+DateTime TestHost::UtcNow() {
+    return FromCivilSeconds(epochSec_ + static_cast<int64_t>(nowMs_ / 1000), static_cast<int>(nowMs_ % 1000));
+}
+
+DateTime TestHost::Now() {
+    if (timeZone.empty()) return UtcNow();
+    ZoneScope zone(timeZone);
+    const std::time_t secs = static_cast<std::time_t>(epochSec_ + static_cast<int64_t>(nowMs_ / 1000));
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    DateTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
     t.millisecond = static_cast<int>(nowMs_ % 1000);
     return t;
 }

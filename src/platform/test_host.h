@@ -37,6 +37,7 @@ public:
     std::function<void()> onStop;
     void Present() override { ++presents; }
     DateTime Now() override;
+    DateTime UtcNow() override;
     uint64_t Millis() override { return nowMs_; }
     // As the real host's: the watched line drains (on the virtual clock) before a pause.
     void Delay(int ms) override;
@@ -56,7 +57,11 @@ public:
 
     bool stopRequested = false;   // a test sets it to play SIGTERM at once
 
-    void SetTime(DateTime t);   // moves the virtual clock to local time t
+    void SetTime(DateTime t);      // moves the virtual clock to local time t
+    void SetUtcTime(DateTime t);   // moves it to UTC t
+    // The zone local time is kept in (a TZ name such as "Europe/Berlin"); empty: UTC.
+    // Set it before the time.
+    std::string timeZone;
     void Advance(uint64_t ms) { nowMs_ += ms; }
 
     // Makes the port for COM1/COM2; null means the port cannot be opened.
@@ -83,7 +88,7 @@ private:
 
     std::deque<ScriptKey> keys_;
     std::deque<uint8_t> windowKeys_;
-    int64_t epochSec_ = 0;      // local time of nowMs_ = 0, as seconds of a civil calendar
+    int64_t epochSec_ = 0;      // UTC of nowMs_ = 0, as seconds since 1970
     uint64_t nowMs_ = 0;
     std::mt19937 rng_{12345};
     int idleWaits_ = 0;

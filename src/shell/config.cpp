@@ -199,20 +199,49 @@ struct Dialog {
         }
     }
 
-    // One key; nullopt when the dialog is given up.
-    std::optional<uint8_t> AskOneKey() {
+    // A yes/no question answered by one key, the current answer shown after it and kept
+    // by Enter (a reconfiguration); nullopt when the dialog is given up.
+    std::optional<bool> AskYes(bool current) {
+        auto& s = k.host.screen;
+        const int x = s.WhereX(), y = s.WhereY();
+        if (!firstStart) {
+            s.Write(current ? "Y" : "N");
+            s.GotoXY(x, y);
+        }
         const uint8_t c = UpperKey(ReadKeyCode(k.host, key::Esc));
         if (c == key::Esc && GivesUp()) return std::nullopt;
-        return c;
+        const bool yes = c == key::Enter && !firstStart ? current : c == 'Y';
+        s.GotoXY(x, y);
+        s.Write(yes ? "Y" : "N");
+        return yes;
     }
 
-    std::optional<bool> AskKiwa(int row) {
+    std::optional<bool> AskKiwa(int row, bool current) {
         SetColour(k, 8, Layer::Fg);
-        At(k, 1, row, "Do you have a KIWA MAP unit? (y=yes):");
-        auto c = AskOneKey();
-        if (!c) return std::nullopt;
-        if (*c >= 32 && *c < 200) k.host.screen.Write(static_cast<char>(*c));
-        return *c == 'Y';
+        At(k, 1, row, "Do you have a KIWA MAP unit? (y=yes): ");
+        return AskYes(current);
+    }
+
+    // The GMT hour, preset to the present one, until it is 0 to 23. The field stands at
+    // the end of its row, so the message goes on the row below.
+    std::optional<int> AskGmtHour(int gmtRow) {
+        auto& s = k.host.screen;
+        SetColour(k, 8, Layer::Fg);
+        At(k, 1, gmtRow, "Now we will create a time offset so time is referenced to GMT.");
+        At(k, 1, gmtRow + 1, "Enter the hour only (not minutes) in GMT (eg if GMT = 16:47, enter 16):");
+        char preset[8];
+        std::snprintf(preset, sizeof preset, "%02d", GmtHourNow(k));
+        for (;;) {
+            auto text = Field(73, gmtRow, 2, preset);
+            if (!text) return std::nullopt;
+            s.GotoXY(1, gmtRow + 2);
+            s.ClrEol();
+            if (auto v = FieldNumber(*text); v && *v >= 0 && *v <= 23) return *v;
+            Beep(k.host);
+            SetColour(k, 6, Layer::Fg);
+            At(k, 1, gmtRow + 2, kGmtHourMessage);
+            SetColour(k, 8, Layer::Fg);
+        }
     }
 
     std::optional<std::string> AskPrinterSequence(std::string_view firstLine, std::string_view example,
@@ -250,6 +279,15 @@ std::string TypePreset(bool firstStart, int value) {
     return firstStart ? std::string("   ") : std::to_string(value);
 }
 
+constexpr const char* kClockFile = "CLOCK.CFG";
+constexpr const char* kCorrectionKey = "gmt-correction-hours=";
+
+// Only a correction that is there is kept; without the file the correction is 0.
+int SaveGmtCorrection(Kav& k, int correction) {
+    if (correction == 0 && !k.host.files.Exists(kClockFile)) return 0;
+    return k.host.files.WriteText(kClockFile, std::string(kCorrectionKey) + std::to_string(correction) + "\n");
+}
+
 int WriteConfigFile(Kav& k, const SystemConfig& c) {
     ConfigBytes bytes = EncodeConfig(c);
     if (int code = k.host.files.Replace("CONFIG.DAT", bytes.data(), bytes.size())) return code;
@@ -260,8 +298,14 @@ int WriteConfigFile(Kav& k, const SystemConfig& c) {
     return 0;
 }
 
+// The correction that makes the system's UTC hour the hour the listener gave, in
+// whole hours from -12 to +11.
+int CorrectionFor(int gmtHour, int utcHour) {
+    return ((gmtHour - utcHour) % 24 + 24 + 12) % 24 - 12;
+}
+
 // The questions; nullopt when the dialog was given up.
-std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart) {
+std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart, int* correction) {
     Dialog d{k, firstStart};
     SystemConfig c = k.config;
     auto port = d.AskPort(51, 3, "Enter com port number (0=demo, 1=COM1:, 2=COM2:):",
@@ -274,17 +318,17 @@ std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart) {
     c.kiwa = false;
     int gmtRow = 8;
     if (c.type == 525) {
-        auto kiwa = d.AskKiwa(7);
+        auto kiwa = d.AskKiwa(7, k.config.kiwa);
         if (!kiwa) return std::nullopt;
         c.kiwa = *kiwa;
         gmtRow = 9;
     }
-    SetColour(k, 8, Layer::Fg);
-    At(k, 1, gmtRow, "Now we will create a time offset so time is referenced to GMT.");
-    At(k, 1, gmtRow + 1, "Enter the hour only (not minutes) in GMT (eg if GMT = 16:47, enter 16):");
-    auto hour = d.Field(73, gmtRow, 2, "  ");
+    auto hour = d.AskGmtHour(gmtRow);
     if (!hour) return std::nullopt;
-    c.gmtOffset = FieldNumber(*hour).value_or(0) - k.host.Now().hour;
+    // CONFIG.DAT keeps the offset as it always has; the clock itself follows the
+    // system's UTC, with the answer's difference from it as a correction.
+    c.gmtOffset = *hour - k.host.Now().hour;
+    *correction = CorrectionFor(*hour, k.host.UtcNow().hour);
 
     auto compressed = d.AskPrinterSequence(
         "Enter ascii character string to enable compressed print on your printer.",
@@ -300,9 +344,10 @@ std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart) {
     k.host.screen.GotoXY(1, 19);
     SetColour(k, 8, Layer::Fg);
     k.host.screen.Write("Do you have a 2nd NRD radio you wish to control? ");
-    auto answer = d.AskOneKey();
-    if (!answer) return std::nullopt;
-    if (*answer == 'Y') {
+    const bool hasSecond = k.config.port2 != k.config.port || k.config.type2 != k.config.type;
+    auto second = d.AskYes(hasSecond);
+    if (!second) return std::nullopt;
+    if (*second) {
         auto port2 = d.AskPort(55, 20, "Enter 2nd com port number (0=demo, 1=COM1:, 2=COM2:):",
                                firstStart ? std::to_string(c.port) : std::to_string(k.config.port2), false);
         if (!port2) return std::nullopt;
@@ -311,7 +356,7 @@ std::optional<SystemConfig> AskConfig(Kav& k, bool firstStart) {
         if (!type2) return std::nullopt;
         c.type2 = *type2;
         if (!c.kiwa && c.type2 == 525) {
-            auto kiwa = d.AskKiwa(24);
+            auto kiwa = d.AskKiwa(24, k.config.kiwa);
             if (!kiwa) return std::nullopt;
             c.kiwa = *kiwa;
         }
@@ -328,16 +373,20 @@ bool ConfigDialog(Kav& k, bool firstStart) {
     auto& s = k.host.screen;
     s.FullWindow();
     for (;;) {
-        std::optional<SystemConfig> c = AskConfig(k, firstStart);
+        int correction = 0;
+        std::optional<SystemConfig> c = AskConfig(k, firstStart, &correction);
         if (!c) return false;   // CONFIG.DAT and the set-up in memory stay as they were
         int code = WriteConfigFile(k, *c);
+        if (code == 0) code = SaveGmtCorrection(k, correction);
         if (code == 0) {
             k.config = *c;
+            k.shell.gmtCorrection = correction;
             return true;
         }
         s.GotoXY(1, 24);
         if (ReportFileError(k, code, true) == key::Esc) {
             k.config = *c;   // the answers still hold for this run
+            k.shell.gmtCorrection = correction;
             return true;
         }
     }
@@ -345,6 +394,7 @@ bool ConfigDialog(Kav& k, bool firstStart) {
 
 bool LoadConfig(Kav& k, bool firstStart) {
     if (firstStart) {
+        LoadGmtCorrection(k);
         std::vector<uint8_t> bytes;
         if (k.host.files.ReadAll("CONFIG.DAT", bytes) == 0) {
             if (auto c = DecodeConfig(bytes.data(), bytes.size())) {
@@ -404,13 +454,31 @@ GmtTexts GmtFromLocal(int year, int month, int day, int hour, int minute, int se
     return t;
 }
 
+int GmtHourNow(Kav& k) {
+    return (k.host.UtcNow().hour + k.shell.gmtCorrection % 24 + 24) % 24;
+}
+
+void LoadGmtCorrection(Kav& k) {
+    k.shell.gmtCorrection = 0;
+    std::vector<std::string> lines;
+    if (k.host.files.ReadLines(kClockFile, lines) != 0) return;
+    const std::string key = kCorrectionKey;
+    for (const std::string& line : lines) {
+        if (line.rfind(key, 0) != 0) continue;
+        if (auto v = FieldNumber(line.substr(key.size())); v && *v >= -23 && *v <= 23)
+            k.shell.gmtCorrection = *v;
+    }
+}
+
+// The clock follows the system's UTC, so a change to or from summer time needs no new
+// set-up; CONFIG.DAT's offset (from the local clock) is left to the file.
 void GmtClock(Kav& k, bool force) {
-    DateTime now = k.host.Now();
+    DateTime now = k.host.UtcNow();
     int32_t count = (now.hour * 3600 + now.minute * 60 + now.second) % 65536;
     if (!force && count == k.shell.rememberedSecond) return;
     k.shell.rememberedSecond = count;
     GmtTexts t = GmtFromLocal(now.year, now.month, now.day, now.hour, now.minute, now.second,
-                              k.config.gmtOffset);
+                              k.shell.gmtCorrection);
     k.shell.month = t.month;
     k.shell.day = t.day;
     k.shell.year = t.year;

@@ -32,10 +32,16 @@ bool LoadConfig(Kav& k, bool firstStart);
 // memory.
 bool ConfigDialog(Kav& k, bool firstStart);
 
-// Refreshes the GMT texts k.shell.month/day/year/time from the PC clock and the offset.
-// Without force nothing changes while the second is the same.
+// Refreshes the GMT texts k.shell.month/day/year/time from the system's UTC and the
+// correction. Without force nothing changes while the second is the same.
 void GmtClock(Kav& k, bool force);
-// The pure calculation, for a PC date and time and an offset.
+// The GMT hour the clock shows now.
+int GmtHourNow(Kav& k);
+// Reads the correction (CLOCK.CFG; 0 without it) into k.shell.gmtCorrection.
+void LoadGmtCorrection(Kav& k);
+// Shown below the GMT hour field when the hour is not 0 to 23.
+constexpr const char* kGmtHourMessage = "The GMT hour is 0 to 23: please enter it again";
+// The pure calculation, for a date and time and an offset in hours.
 struct GmtTexts { std::string month, day, year, time; };
 GmtTexts GmtFromLocal(int year, int month, int day, int hour, int minute, int second, int offset);
 

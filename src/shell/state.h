@@ -11,7 +11,7 @@ struct SystemConfig {
     int port = 0;          // 0 demo, 1 COM1, 2 COM2
     int type = 535;        // 525 or 535
     bool kiwa = false;     // KIWA MAP unit fitted (NRD-525)
-    int gmtOffset = 0;     // GMT hour minus PC hour
+    int gmtOffset = 0;     // GMT hour minus PC hour, as the dialog measured it
     std::string compressedSeq;
     std::string normalSeq;
     int port2 = 0;
@@ -25,6 +25,8 @@ struct ShellState {
     int exitCode = 0;
     bool loaded = false;          // start-up finished: shut-down may save
     std::string fatalMessage;     // shown on the restored terminal after a fatal stop
+    // Whole hours added to the system's UTC for a machine whose clock is wrong (CLOCK.CFG).
+    int gmtCorrection = 0;
     // GMT clock texts, refreshed by GmtClock.
     std::string month = "01", day = "01", year = "00", time = "000000";
     int32_t rememberedSecond = -1;

@@ -233,3 +233,42 @@ TEST(Cp437, RoundTripsAndLookAlikes) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+// The Esc timeout: a cursor key whose bytes come 60 ms apart (ssh) is still Up with the
+// default 100 ms and with ESCDELAY=200; a lone Esc still arrives once the time is up.
+TEST(KeyDecoder, EscDelayJoinsASplitSequence) {
+    EXPECT_EQ(KeyDecoder::EscDelayFrom(nullptr), 100);
+    EXPECT_EQ(KeyDecoder::EscDelayFrom(""), 100);
+    EXPECT_EQ(KeyDecoder::EscDelayFrom("200"), 200);
+    EXPECT_EQ(KeyDecoder::EscDelayFrom("0"), 0);
+    EXPECT_EQ(KeyDecoder::EscDelayFrom("25ms"), 100);
+    EXPECT_EQ(KeyDecoder::EscDelayFrom("99999999999"), 100);
+
+    for (const char* escDelay : {static_cast<const char*>(nullptr), "200"}) {
+        KeyDecoder d;
+        d.escDelayMs = KeyDecoder::EscDelayFrom(escDelay);
+        const uint64_t t0 = 1000;
+        d.Feed("\x1b", t0);
+        EXPECT_EQ(d.MsToSettle(t0 + 10), d.escDelayMs - 10);
+        d.Settle(t0 + 60);
+        EXPECT_FALSE(d.HasKey());
+        d.Feed("[A", t0 + 60);
+        ASSERT_TRUE(d.HasKey());
+        EXPECT_EQ(d.PopKey(), key::Up);
+        EXPECT_FALSE(d.HasKey());
+        EXPECT_EQ(d.MsToSettle(t0 + 60), -1);
+
+        d.Feed("\x1b", t0 + 1000);
+        d.Settle(t0 + 1000 + static_cast<uint64_t>(d.escDelayMs) - 1);
+        EXPECT_FALSE(d.HasKey());
+        d.Settle(t0 + 1000 + static_cast<uint64_t>(d.escDelayMs));
+        ASSERT_TRUE(d.HasKey());
+        EXPECT_EQ(d.PopKey(), key::Esc);
+    }
+}
+
+}  // namespace
+}  // namespace kav
