@@ -93,6 +93,9 @@ bool SendString(Kav& k, std::string_view text) { return k.link.port && k.link.po
 
 bool WaitForByte(Kav& k, int ms) {
     if (!k.link.port) return false;
+    // Asked to end: the command in hand winds up without waiting on replies (the wait
+    // below would sleep through each in turn); shut-down waits for them again.
+    if (k.host.StopRequested() && !k.host.ShuttingDown()) return k.link.port->ByteWaiting();
     const uint64_t deadline = k.host.Millis() + static_cast<uint64_t>(std::max(ms, 0));
     for (;;) {
         if (k.link.port->ByteWaiting()) return true;

@@ -5,6 +5,7 @@
 // virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -231,11 +232,16 @@ TEST_P(StopTest, LeavesTheStateAndShutsDownAsQDoes) {
     else EXPECT_EQ(test::ReadFileBytes(dir.File("CONFIG.DAT")), configBefore);
     if (c.folder == Folder::NoColour) EXPECT_FALSE(fs::exists(dir.File("@MONITOR.DAT")));
 
-    // With the receiver connected: "I0", then the X setting given back, last of all.
+    // With the receiver connected: "I0", then the X setting given back, last of all. A
+    // stop before the link came up (the colour question) probes nothing: X stays as it
+    // was, and "I0" is the last word.
     if (c.folder != Folder::NoConfig) {
-        const std::vector<std::string> tail = {"I0", "H1", "X1", "H0"};
+        const bool xSwitchedOff = std::find(out.sent.begin(), out.sent.end(), "X0") != out.sent.end();
+        EXPECT_EQ(xSwitchedOff, c.folder == Folder::Ready);
+        const std::vector<std::string> tail = xSwitchedOff ? std::vector<std::string>{"I0", "H1", "X1", "H0"}
+                                                           : std::vector<std::string>{"I0"};
         ASSERT_GE(out.sent.size(), tail.size());
-        EXPECT_EQ(std::vector<std::string>(out.sent.end() - 4, out.sent.end()), tail);
+        EXPECT_EQ(std::vector<std::string>(out.sent.end() - static_cast<long>(tail.size()), out.sent.end()), tail);
     }
 }
 
