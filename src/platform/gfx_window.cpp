@@ -604,9 +604,11 @@ private:
 
 bool HaveSdlWindow() { return true; }
 
+std::unique_ptr<GfxWindow> MakeInProcessSdlWindow() { return std::make_unique<SdlWindow>(); }
+
 std::unique_ptr<GfxWindow> MakeGfxWindow(const std::string& kind) {
     if (kind == "none") return std::make_unique<HeadlessWindow>();
-    return std::make_unique<SdlWindow>();
+    return MakeChildWindow();
 }
 
 #else  // no SDL2 in this build

@@ -110,6 +110,18 @@ struct FitRect { int x, y, w, h; };
 FitRect FitPicture(int w, int h, int picW = kGfxWidth, int picH = kGfxHeight);
 
 #ifdef KAV_HAVE_SDL2
+// The SDL window shown by a process of its own (kav-window): what MakeGfxWindow gives for
+// "sdl" and "auto". A display that goes away ends that process only; the window then
+// reports kWindowClosedKey like a closed window.
+std::unique_ptr<GfxWindow> MakeChildWindow();
+// The SDL window on a thread of this process, as kav-window runs it.
+std::unique_ptr<GfxWindow> MakeInProcessSdlWindow();
+// kav-window's work: shows the picture shared through pictureFd, as told on the socket.
+int RunWindowProcess(int socketFd, int pictureFd, int width, int height);
+// Tests: an SDL event (1 key sym/mod, 2 text, 3 the window's close, 4 SDL_QUIT) put into
+// the window process's queue as if the desktop had sent it. False for other windows.
+bool PushWindowTestEvent(GfxWindow& w, int kind, int32_t sym, uint16_t mod, const char* text);
+
 // The window's keys, without a display: the key code of a key press given its SDL key
 // symbol and modifiers (SDL_Keycode, SDL_Keymod values), or -1 when the press gives no
 // code here: printable keys without Ctrl or (left) Alt come as text (TextKeyCode) instead,
