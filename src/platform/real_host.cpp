@@ -32,8 +32,7 @@ public:
         : Host(std::move(s)),
           window_(MakeGraphicsOutput(settings.graphics, settings.terminalGraphics,
                                      [this](std::string_view keys) {
-                                         decoder_.Feed(keys);
-                                         lastByteMs_ = MonotonicMs();
+                                         decoder_.Feed(keys, MonotonicMs());
                                      },
                                      [this] { return term_.Unicode(); })) {}
     ~RealHost() override {
