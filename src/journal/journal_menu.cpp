@@ -31,8 +31,7 @@ uint8_t JournalKey(Kav& k) {
     ParkCursor(k);
     // A report the receiver sent after "I0" waits for the main loop; it must not end
     // this wait at once, again and again.
-    SerialPort* watched = k.host.Watched();
-    k.host.WatchSerial(nullptr);
+    Host::KeysOnly keys(k.host);
     while (!k.host.KeyWaiting()) {
         GmtClock(k, false);
         if (k.shell.time != k.shell.shownTime) {
@@ -42,7 +41,6 @@ uint8_t JournalKey(Kav& k) {
         }
         k.host.WaitEvent(1000 - k.host.Now().millisecond);
     }
-    k.host.WatchSerial(watched);
     return UpperKey(ReadKeyCode(k.host, 'Q'));
 }
 

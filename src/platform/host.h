@@ -103,15 +103,6 @@ public:
     Framebuffer framebuffer;
     virtual GfxWindow& Graphics();
 
-protected:
-    // The keys typed at this host (terminal, window, script).
-    virtual bool TypedKeyWaiting() = 0;
-    virtual uint8_t NextTypedKey() = 0;
-    // Waits until a key is waiting; the default waits in WaitEvent.
-    virtual void WaitForKey();
-    // The machine's own ways of asking for a stop (signals, the terminal closing).
-    virtual bool StopSignalled() { return false; }
-
     // While one lives, the waits of the host do not wake for received bytes: a screen that
     // does not read the receiver would otherwise find every wait ended at once by a
     // byte that stays unread, and spin.
@@ -126,6 +117,15 @@ protected:
         Host& h_;
         SerialPort* port_;
     };
+
+protected:
+    // The keys typed at this host (terminal, window, script).
+    virtual bool TypedKeyWaiting() = 0;
+    virtual uint8_t NextTypedKey() = 0;
+    // Waits until a key is waiting; the default waits in WaitEvent.
+    virtual void WaitForKey();
+    // The machine's own ways of asking for a stop (signals, the terminal closing).
+    virtual bool StopSignalled() { return false; }
 
 private:
     SerialPort* watched_ = nullptr;
