@@ -3,6 +3,9 @@
 // the current one back.
 #include "commands/menus.h"
 
+#include <string_view>
+#include <vector>
+
 #include "console/console.h"
 #include "kav.h"
 
@@ -38,16 +41,74 @@ constexpr const char* kFirst525Kiwa =
 constexpr const char* kFirst525 =
     "KAV5.9: L(og, C(onfirm, S(ort, E(dit, T(une, P(age, H(elp, Q(uit [/]";
 
-}  // namespace
+// The menu items that name a key a receiver may lack, and what the key needs. The JRC
+// receivers have all they name, so their lines stay as they are.
+struct ItemNeed {
+    const char* item;
+    bool (*has)(const ReceiverTraits&);
+};
+constexpr ItemNeed kItemNeeds[] = {
+    {"s-meteR", [](const ReceiverTraits& t) { return t.sMeter; }},
+    {"moV(e", [](const ReceiverTraits& t) { return t.channelWrite; }},
+    {"ALT-B(ank", [](const ReceiverTraits& t) { return t.secondReceiver; }},
+    {"ALT-M(ove", [](const ReceiverTraits& t) { return t.secondReceiver; }},
+    {"CTL-J(ack", [](const ReceiverTraits& t) { return t.receiverSettings; }},
+    {"CTL-N(ap", [](const ReceiverTraits& t) { return t.receiverSettings; }},
+    {"Alt-U(pload", [](const ReceiverTraits& t) { return t.channelRead; }},
+    {"F8=Eu", [](const ReceiverTraits& t) { return t.highestMode >= 8; }},
+    {"F9=El", [](const ReceiverTraits& t) { return t.highestMode >= 8; }},
+};
 
-int MenuLineCount(const ReceiverTraits& t) {
-    return t.kiwaUnit ? static_cast<int>(std::size(kMenu525)) : static_cast<int>(std::size(kMenu535));
+bool Applies(const ReceiverTraits& t, std::string_view item) {
+    for (const ItemNeed& n : kItemNeeds)
+        if (item == n.item) return n.has(t);
+    return true;
 }
 
+// A line without the items the receiver has no key for; empty when none is left.
+std::string ForReceiver(const ReceiverTraits& t, std::string_view line) {
+    constexpr std::string_view kHead = "KAV5.9: ", kTail = " [/]";
+    std::string_view body = line.substr(kHead.size(), line.size() - kHead.size() - kTail.size());
+    const std::string_view separator = body.find(", ") != std::string_view::npos ? ", " : ",";
+    std::string kept;
+    bool dropped = false;
+    while (!body.empty()) {
+        const size_t end = body.find(separator);
+        const std::string_view item = body.substr(0, end);
+        if (Applies(t, item)) {
+            if (!kept.empty()) kept += separator;
+            kept += item;
+        } else {
+            dropped = true;
+        }
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + separator.size());
+    }
+    if (!dropped) return std::string(line);
+    if (kept.empty()) return {};
+    return std::string(kHead) + kept + std::string(kTail);
+}
+
+// The receiver's menu lines, in order.
+std::vector<std::string> MenuLines(const ReceiverTraits& t, bool kiwa) {
+    std::vector<std::string> lines;
+    if (t.kiwaUnit) {
+        lines.push_back(kiwa ? kFirst525Kiwa : kFirst525);
+        for (size_t i = 1; i < std::size(kMenu525); ++i) lines.push_back(ForReceiver(t, kMenu525[i]));
+    } else {
+        for (const char* line : kMenu535) lines.push_back(ForReceiver(t, line));
+    }
+    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
+    return lines;
+}
+
+}  // namespace
+
+int MenuLineCount(const ReceiverTraits& t) { return static_cast<int>(MenuLines(t, false).size()); }
+
 std::string MenuLineText(const ReceiverTraits& t, bool kiwa, int index) {
-    if (index < 0 || index >= MenuLineCount(t)) return {};
-    if (t.kiwaUnit) return index == 0 ? (kiwa ? kFirst525Kiwa : kFirst525) : kMenu525[index];
-    return kMenu535[index];
+    const std::vector<std::string> lines = MenuLines(t, kiwa);
+    if (index < 0 || index >= static_cast<int>(lines.size())) return {};
+    return lines[static_cast<size_t>(index)];
 }
 
 std::string MenuLineText(int type, bool kiwa, int index) {

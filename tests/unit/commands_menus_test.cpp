@@ -27,6 +27,29 @@ TEST(MenuLines, ByReceiverType) {
     EXPECT_EQ(MenuLineText(535, false, -1), "");
 }
 
+// A rig without the NRD-535's own settings, second receiver, memory or ECSS modes: its
+// menu lines leave out the keys it has no use for, and a line left empty goes.
+TEST(MenuLines, ARigListsOnlyWhatApplies) {
+    ReceiverTraits rig = TraitsFor(535);
+    rig.receiverSettings = rig.channelRead = rig.channelWrite = rig.secondReceiver = false;
+    rig.highestMode = 6;
+    EXPECT_EQ(MenuLineCount(rig), 8);
+    EXPECT_EQ(MenuLineText(rig, false, 0), MenuLineText(535, false, 0));
+    EXPECT_EQ(MenuLineText(rig, false, 3),
+              "KAV5.9: O(verall, CTL-S(earch, CTL-A(gain, CTL-T(hreshold, I(nc mode [/]");
+    EXPECT_EQ(MenuLineText(rig, false, 4), "KAV5.9: ALT-P(age, ALT-A(gc, ALT-I(d, ALT-K(lear [/]");
+    EXPECT_EQ(MenuLineText(rig, false, 6), "KAV5.9: F1=RTTY,F2=CW,F3=USB,F4=LSB,F5=AM,F6=FM,F7=FAX [/]");
+    EXPECT_EQ(MenuLineText(rig, false, 7), MenuLineText(535, false, 8));
+    // Memory it can read back keeps Alt-U on the line of its own.
+    rig.channelRead = true;
+    EXPECT_EQ(MenuLineCount(rig), 9);
+    EXPECT_EQ(MenuLineText(rig, false, 6), "KAV5.9: Alt-U(pload [/]");
+    // Without an S-meter the first line has no s-meteR.
+    rig.sMeter = false;
+    EXPECT_EQ(MenuLineText(rig, false, 0),
+              "KAV5.9: L(og, C(onfirm, S(ort, E(dit, T(une, P(age, H(elp, Q(uit [/]");
+}
+
 TEST_F(HelpTest, SlashStepsRoundTheMenus) {
     for (int type : {525, 535}) {
         SCOPED_TRACE(type);
