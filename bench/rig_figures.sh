@@ -45,7 +45,13 @@ scan_rate() {   # scan_rate TRACE PATTERN: prints steps/s, commands/step, bytes/
   before=$(wc -l <"$tr")
   type_text "+"
   sleep "$SCAN_S"
+  # How long a key takes to end the scan, as the screen shows it.
+  local t0 t1
+  t0=$(date +%s%N)
   type_text "x"
+  for _ in $(seq 1 500); do screen | grep -qF "Scanning:" || break; sleep 0.01; done
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000000)) >"$work/key_ms.$pat"
   sleep 1
   tail -n +"$((before + 1))" "$tr" >"$work/scan.trace"
   awk -v pat="$pat" -v secs="$SCAN_S" '
@@ -103,6 +109,8 @@ printf '  %-28s %8s %14s %12s %14s\n' "" "steps/s" "commands/step" "bytes/step" 
 printf '  %-28s %8s %14s %12s %14s\n' "NRD-535 link (KAV direct)" "$jrc_rate" "$jrc_cmds" "$jrc_bytes" "$(line_ms "$jrc_bytes")"
 printf '  %-28s %8s %14s %12s %14s\n' "rigctld -m 6006 (Hamlib)" "$rig_rate" "$rig_cmds" "$rig_bytes" "$(line_ms "$rig_bytes")"
 awk -v a="$jrc_rate" -v b="$rig_rate" 'BEGIN { if (b > 0) printf "  ratio direct / rigctld: %.2f\n", a / b }'
+echo "A key ends the scan after (screen to screen, tmux polled every 10 ms; goal: within 500 ms):"
+echo "  NRD-535 link: $(cat "$work/key_ms.^S199") ms   rigctld: $(cat "$work/key_ms.^F") ms"
 echo "  (commands and bytes sent to the receiver a step, from the simulator's trace; the"
 echo "   replies come on top.)"
 echo "Where a step's time goes (commands by their letter, and the line's silence before them):"
