@@ -294,11 +294,12 @@ FileChange::~FileChange() {
     // after a crash it would cut off records that the tables already replaced name.
     if (!journaled) files.EraseNow(kJournalFile);
     bool gaveUp = false;
-    for (const auto& [name, f] : c.staged.files) {
+    for (const auto& staged : c.staged.files) {
         // Without the journal each table is made durable on its own, as a save always was.
         // Once the listener gave up on one (a full disk), the others are tried once
-        // without asking again.
-        auto apply = [&] { return ApplyFile(files, name, f, !journaled); };
+        // without asking again. (No structured binding here: the fuzz build's clang
+        // cannot capture one in a lambda.)
+        auto apply = [&] { return ApplyFile(files, staged.first, staged.second, !journaled); };
         int code = gaveUp ? apply() : RetryFileOp(k_, apply);
         if (code != 0) k_.db.saveFailed = gaveUp = true;
     }
@@ -329,8 +330,8 @@ Recovery RecoverInterruptedChange(Kav& k) {
     Recovery result;
     if (j.state == kCommit) {
         bool done = true;
-        for (const auto& [name, f] : j.files)
-            done = RetryFileOp(k, [&] { return ApplyFile(files, name, f, true); }) == 0 && done;
+        for (const auto& table : j.files)
+            done = RetryFileOp(k, [&] { return ApplyFile(files, table.first, table.second, true); }) == 0 && done;
         // A table given up at its report: the logs then go through the ordinary repairs.
         Show(k, std::string("Interrupted ") + KindText(j.kind) + (done ? " completed" : " not completed"));
         result = Recovery::Completed;
