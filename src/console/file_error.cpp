@@ -75,9 +75,12 @@ std::string FitLine(std::string_view lead, std::string_view reason, int width) {
     // denied" keeps its last words), anything else at its end.
     std::string r(reason);
     const size_t slash = r.find('/');
-    if (slash != std::string::npos && room > 0) {
-        size_t end = r.find(':', slash);
-        if (end == std::string::npos) end = r.size();
+    size_t end = slash == std::string::npos ? slash : r.find(':', slash);
+    // Without a ':' behind it only a path that starts a word runs to the end; a "/"
+    // inside a word ("KMS/DRM could not be used") is no path to shorten.
+    if (end == std::string::npos && slash != std::string::npos && (slash == 0 || r[slash - 1] == ' '))
+        end = r.size();
+    if (end != std::string::npos && room > 0) {
         const int over = static_cast<int>(r.size()) - room;
         const int pathLen = static_cast<int>(end - slash);
         if (pathLen - over >= 8)

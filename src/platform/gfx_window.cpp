@@ -391,7 +391,7 @@ private:
         if (driver && !(chosen && *chosen) &&
             (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
              !std::strcmp(driver, "evdev")))
-            return Fail("no display (X11, Wayland and the console's KMS/DRM could not be used)");
+            return Fail("no display (X11, Wayland, KMS/DRM could not be used)");
 
         int scale = 1;
         SDL_Rect usable;

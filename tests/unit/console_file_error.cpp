@@ -70,6 +70,11 @@ TEST(ConsoleFit, ShorteningKeepsWhatMattersAndNeverPassesTheWidth) {
     // The path gives way, the reason at the end stays whole.
     EXPECT_EQ(FitLine("Snapshot not saved: ", "cannot write /home/listener/kav/KAV0001.PNG: Permission denied", 66),
               "Snapshot not saved: cannot write ...KAV0001.PNG: Permission denied");
+    // A "/" inside a word of a plain reason is no path: the reason is cut at its end, no
+    // words taken out of its middle.
+    const std::string plain = "no display (X11, Wayland and the console's KMS/DRM could not be used)";
+    EXPECT_EQ(FitLine("Graphics not available: ", plain, 79), ("Graphics not available: " + plain).substr(0, 79));
+    EXPECT_EQ(FitLine("Saved ", "to /tmp/a b/" + std::string(80, 'k') + ".PNG", 40).substr(0, 15), "Saved to ...kkk");
     for (int width : {0, 1, 3, 10, 40, 76, 79}) {
         EXPECT_LE(static_cast<int>(ShortenPath(std::string(300, 'x'), width).size()), width);
         EXPECT_LE(static_cast<int>(FitText(std::string(300, 'x'), width).size()), width);
