@@ -209,30 +209,27 @@ ready_folder() {
 # Row n of the pane.
 row() { screen | sed -n "$1p"; }
 
-# need_tool TOOL...: a scenario that cannot run without these tools fails under CI (where
-# everything must run) and is skipped elsewhere (code 77, which ctest counts as skipped),
-# naming what is missing either way.
+# cannot_run WHY: a scenario that cannot run here fails under CI (where everything must
+# run) and is skipped elsewhere (code 77, which ctest counts as skipped), saying why.
+cannot_run() {
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $(basename "$0") cannot run: $1" >&2
+    exit 1
+  fi
+  echo "SKIP: $(basename "$0"): $1"
+  exit 77
+}
+
+# need_tool TOOL...: the scenario needs these tools; the missing ones are named.
 need_tool() {
   local t missing=()
   for t in "$@"; do command -v "$t" >/dev/null || missing+=("$t"); done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ -n "${CI:-}" ]; then
-    echo "FAIL: $(basename "$0") cannot run: missing ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "SKIP: $(basename "$0"): missing ${missing[*]}"
-  exit 77
+  [ ${#missing[@]} -eq 0 ] || cannot_run "missing ${missing[*]}"
 }
 
 # need_root WHY: the same for a scenario that needs root (to mount a file system).
 need_root() {
-  [ "$(id -u)" -eq 0 ] && return 0
-  if [ -n "${CI:-}" ]; then
-    echo "FAIL: $(basename "$0") needs root: $1" >&2
-    exit 1
-  fi
-  echo "SKIP: $(basename "$0"): not root ($1)"
-  exit 77
+  [ "$(id -u)" -eq 0 ] || cannot_run "not root ($1)"
 }
 
 # import_sample: in the journal-less main screen, J I A imports SAMPLE as log SAMPLE and

@@ -9,7 +9,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 base=$(mktemp -d)
 ro=""
+# The program of the first start, ended by its pid: the set-up dialog does not end when
+# its terminal goes away, so ending the pane alone would leave it running.
+end_first_start() {
+  [ -s "$base/pid" ] && kill -KILL "$(cat "$base/pid")" 2>/dev/null
+  rm -f "$base/pid"
+}
 cleanup() {
+  end_first_start
   stop_pane
   [ -n "$ro" ] && umount "$ro" 2>/dev/null
   rm -rf "$base"
@@ -19,11 +26,12 @@ trap cleanup EXIT
 # A folder three levels below a new one, with a blank and a non-ASCII letter in its name.
 new="$base/new/zwei ä/drei"
 start_pane
-type_text "$KAV --dir '$new' 2>'$base/err'; echo EXIT=\$?"
+type_text "echo \$\$ >'$base/pid'; exec $KAV --dir '$new' 2>'$base/err'"
 send Enter
 wait_for "To use color in this program, type 'C' otherwise hit ENTER" || fail "no first start in the new folder"
 [ -d "$new" ] || fail "the folder was not created"
 grep -qF "kav: created the data folder $new" "$base/err" || fail "no line saying the folder was made: $(cat "$base/err")"
+end_first_start
 stop_pane
 
 # Folders that cannot be used: each ends with 2 and names the folder.

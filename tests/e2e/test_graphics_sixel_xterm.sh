@@ -10,13 +10,7 @@ BUILD=$2
 RXSIM=$BUILD/kav-rxsim
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-for tool in Xvfb xterm import convert xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    [ -n "${CI:-}" ] && { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
-    echo "graphics sixel xterm: skipped ($tool missing)"
-    exit 0
-  fi
-done
+need_tool Xvfb xterm import convert xdotool
 [ -x "$RXSIM" ] || { echo "FAIL: no $RXSIM"; exit 1; }
 ready_folder 535
 xpid="" tpid=""
