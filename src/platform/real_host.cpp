@@ -221,10 +221,7 @@ private:
     // listener's sight: typed keys are thrown away with a beep. True when keys were
     // dropped. Keys of the graphics window, which is in sight, are not touched.
     bool DropKeysWhileTooSmall() {
-        if (TakeTerminalResize()) {
-            term_.Resized();
-            screen.MarkAllDirty();
-        }
+        if (TakeTerminalResize()) TerminalResized();
         if (!term_.TooSmall()) return false;
         while (decoder_.HasKey()) decoder_.PopKey();
         term_.Bell();
