@@ -38,6 +38,12 @@ send Enter
 for _ in $(seq 1 20); do [ "$(marked_lines | wc -l)" = 3 ] && break; sleep 0.1; done
 [ "$(marked_lines | cut -c1-4 | tr '\n' ' ')" = "   2    3    7 " ] || fail "marks: $(marked_lines)"
 
+# The report request that ends V and Alt-U (I0 I1) is left out when the reply to an idle
+# query is already on its way: that reply refreshes the readout as well. So the end of a
+# command is "H0 I1 I1", perhaps followed by "I0 I1"; wait for both to have had their time.
+settled_trace() { wait_trace_has "$1" H0 I1 I1; sleep 0.3; }
+trace_without_refresh() { trace_since "$1" | tr '\n' ' ' | sed 's/ I0 I1 $/ /'; }
+
 # V from channel 10: one S command per marked entry in list order, then the receiver
 # goes back to the setting it had and is asked for its report (I0 I1) for the status row.
 trace_mark "$tr"
@@ -45,15 +51,15 @@ type_text "V"; wait_for "Move: write marked lines to Radio Channels <ESCAPE to e
 wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 type_text "10"; send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1 I0 I1
-expect_trace "$tr" I0 H1 S010004010890000 S011004015300000 S012008033100000 H0 \
-  I0 H1 S199004095800000 H0 H1 P+0000 W5500 H0 I1 I1 I0 I1
+settled_trace "$tr"
+[ "$(trace_without_refresh "$tr")" = "I0 H1 S010004010890000 S011004015300000 S012008033100000 H0 I0 H1 S199004095800000 H0 H1 P+0000 W5500 H0 I1 I1 " ] ||
+  fail "V from channel 10: $(trace_since "$tr" | tr '\n' ' ')"
 # Enter alone goes on where the last V stopped.
 trace_mark "$tr"
 type_text "V"; wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1 I0 I1
+settled_trace "$tr"
 [ "$(trace_since "$tr" | grep '^S0' | tr '\n' ' ')" = "S013004010890000 S014004015300000 S015008033100000 " ] ||
   fail "the second V: $(trace_since "$tr" | tr '\n' ' ')"
 
@@ -93,7 +99,7 @@ trace_mark "$tr"
 type_text "V"; wait_for "Enter starting channel (999 clears all) number <ESC> quits:"
 type_text "999"; send Enter
 wait_for "KAV5.9: L(og"
-wait_trace_has "$tr" H0 I1 I1 I0 I1
+settled_trace "$tr"
 [ "$(trace_since "$tr" | head -4 | tr '\n' ' ')" = "I0 H1 Z1 H0 " ] || fail "999: $(trace_since "$tr" | tr '\n' ' ')"
 trace_mark "$tr"
 send M-u; wait_for "Enter starting channel number:"
