@@ -8,11 +8,7 @@ BUILD=${2:-$(dirname "$KAV")}
 RXSIM=$BUILD/kav-rxsim
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
-  [ -n "${CI:-}" ] && { echo "FAIL: Xvfb or xwininfo missing"; exit 1; }
-  echo "graphics display gone: skipped (Xvfb or xwininfo missing)"
-  exit 0
-fi
+need_tool Xvfb xwininfo
 ready_folder 535
 xpid=""
 trap 'stop_pane; stop_rxsim; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; remove_dir "$dir"' EXIT

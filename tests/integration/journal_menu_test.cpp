@@ -13,6 +13,7 @@
 #include "logdb/logdb.h"
 #include "platform/test_host.h"
 #include "screen/screen.h"
+#include "support/needs.h"
 #include "shell/keys.h"
 #include "shell/config.h"
 #include "shell/shell.h"
@@ -86,7 +87,7 @@ protected:
 
 TEST_F(JournalMenuTest, TheWelcomeTextLeadsToTheSampleLog) {
     fs::path data = ShippedData();
-    if (data.empty()) GTEST_SKIP() << "data/SAMPLE.log not found";
+    KAV_NEED(!data.empty(), "data/SAMPLE.log");
     fs::copy_file(data / "SAMPLE.log", dir.File("SAMPLE.log"));
     Start();
     EXPECT_TRUE(OnScreen("Welcome to KAV!"));

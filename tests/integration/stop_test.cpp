@@ -228,9 +228,14 @@ TEST_P(StopTest, LeavesTheStateAndShutsDownAsQDoes) {
     EXPECT_EQ(test::ReadFileBytes(dir.File("RECSTAT.DAT")).size(), 18u);
     EXPECT_GT(fs::last_write_time(dir.File("LOGLIST.DAT")), loglistBefore);
     // Nothing of a set-up dialog that was cut short reaches the disk.
-    if (c.folder == Folder::NoConfig) EXPECT_FALSE(fs::exists(dir.File("CONFIG.DAT")));
-    else EXPECT_EQ(test::ReadFileBytes(dir.File("CONFIG.DAT")), configBefore);
-    if (c.folder == Folder::NoColour) EXPECT_FALSE(fs::exists(dir.File("@MONITOR.DAT")));
+    if (c.folder == Folder::NoConfig) {
+        EXPECT_FALSE(fs::exists(dir.File("CONFIG.DAT")));
+    } else {
+        EXPECT_EQ(test::ReadFileBytes(dir.File("CONFIG.DAT")), configBefore);
+    }
+    if (c.folder == Folder::NoColour) {
+        EXPECT_FALSE(fs::exists(dir.File("@MONITOR.DAT")));
+    }
 
     // With the receiver connected: "I0", then the X setting given back, last of all. A
     // stop before the link came up (the colour question) probes nothing: X stays as it
